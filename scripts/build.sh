@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures and builds.
+#   scripts/build.sh          -> build/       (programs in build/bin)
+#   scripts/build.sh --asan   -> build-asan/  (AddressSanitizer + UBSan)
+#   scripts/build.sh --bench  -> build-bench/ (Release, with the benchmarks)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/install-deps.sh"
+
+dir=build
+args=()
+case "${1:-}" in
+  --asan)  dir=build-asan;  args=(-DTARVINO_SANITIZE=ON) ;;
+  --bench) dir=build-bench; args=(-DCMAKE_BUILD_TYPE=Release -DTARVINO_BENCH=ON -DTARVINO_TESTS=OFF) ;;
+  "") ;;
+  *) echo "usage: $0 [--asan|--bench]" >&2; exit 2 ;;
+esac
+
+jobs=$(nproc)
+cmake -S "$top" -B "$top/$dir" "${args[@]}" >/dev/null
+cmake --build "$top/$dir" -j "$jobs"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what is missing, builds, runs every test.
+#   scripts/test.sh          plain build in build/
+#   scripts/test.sh --asan   the same suite under AddressSanitizer + UBSan
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/build.sh" "$@"
+dir=build
+[[ "${1:-}" == --asan ]] && dir=build-asan
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$top/$dir" --output-on-failure -j "$(nproc)" --timeout 600
