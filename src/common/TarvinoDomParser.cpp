@@ -1,0 +1,208 @@
+#include "TarvinoDomParser.h"
+
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include "StrX.h"
+#include "StringUtil.h"
+
+using namespace xercesc;
+
+namespace {
+
+// Xerces must not be initialised or terminated from two threads at once, and
+// a fan-out may build several messages side by side; one count for the
+// process keeps the library up while any wrapper lives.
+std::mutex platform_mutex;
+int platform_users = 0;
+
+// Refuses every external entity and DTD: XML that arrives from the network
+// must never make the process open a file or a connection.
+class NoExternalEntities : public XMLEntityResolver {
+ public:
+  InputSource* resolveEntity(XMLResourceIdentifier*) override {
+    return nullptr;
+  }
+};
+
+// Bounds entity expansion, so a small text cannot grow into gigabytes.
+constexpr XMLSize_t kEntityExpansionLimit = 10000;
+
+constexpr std::size_t kUtf8ValueLimit = 1000;
+
+}  // namespace
+
+TarvinoDomParser::Platform::Platform() {
+  std::lock_guard<std::mutex> lock(platform_mutex);
+  if (platform_users == 0) {
+    try {
+      XMLPlatformUtils::Initialize("en_US");
+    } catch (const XMLException& e) {
+      std::cerr << "Error during Xerces-c Initialization.\n"
+                << "  Exception message:" << StrX(e.getMessage()).localForm()
+                << "\n";
+      std::exit(0);
+    }
+  }
+  ++platform_users;
+}
+
+TarvinoDomParser::Platform::~Platform() {
+  std::lock_guard<std::mutex> lock(platform_mutex);
+  if (--platform_users == 0) XMLPlatformUtils::Terminate();
+}
+
+TarvinoDomParser::TarvinoDomParser()
+    : reporter_(std::make_unique<DOMTreeErrorReporter>()),
+      security_(std::make_unique<SecurityManager>()),
+      resolver_(std::make_unique<NoExternalEntities>()),
+      parser_(std::make_unique<XercesDOMParser>()) {
+  parser_->setValidationScheme(XercesDOMParser::Val_Auto);
+  parser_->setErrorHandler(reporter_.get());
+  parser_->setLoadExternalDTD(false);
+  parser_->setDisableDefaultEntityResolution(true);
+  parser_->setXMLEntityResolver(resolver_.get());
+  security_->setEntityExpansionLimit(kEntityExpansionLimit);
+  parser_->setSecurityManager(security_.get());
+}
+
+TarvinoDomParser::~TarvinoDomParser() {
+  // The parser refers to the others; it goes first.
+  parser_.reset();
+}
+
+int TarvinoDomParser::CallXercesXMLParser(const char* source,
+                                          std::string mode) {
+  if (mode == "XML_FILE") return Parse(source, false);
+  if (mode == "XML_BUFFER") return Parse(source, true);
+  std::cerr << "srcType is not correct\n" << std::endl;
+  return 1;
+}
+
+int TarvinoDomParser::CallXercesXMLParser(const std::string& fileName) {
+  return Parse(fileName.c_str(), false);
+}
+
+int TarvinoDomParser::Parse(const char* source, bool isBuffer) {
+  // Each parse is judged on its own errors, never on an earlier one's.
+  reporter_->resetErrors();
+  last_error_.clear();
+  bool threw = false;
+  try {
+    if (isBuffer) {
+      MemBufInputSource input(reinterpret_cast<const XMLByte*>(source),
+                              std::strlen(source), "TarvinoFakeSystem");
+      parser_->parse(input);
+    } else {
+      parser_->parse(source);
+    }
+  } catch (const XMLException& e) {
+    std::cerr << "An error occurred during parsing\n   Message: "
+              << StrX(e.getMessage()).localForm() << std::endl;
+    threw = true;
+  } catch (const DOMException& e) {
+    std::cerr << "\nDOM Error during parsing: '" << source << "'\n"
+              << "DOMException code is:  " << e.code << std::endl;
+    XMLCh text[2048];
+    if (DOMImplementation::loadDOMExceptionMsg(e.code, text, 2047)) {
+      std::cerr << "Message is: " << StrX(text).localForm() << std::endl;
+    }
+    threw = true;
+  } catch (...) {
+    std::cerr << "An error occurred during parsing\n " << std::endl;
+    threw = true;
+  }
+  if (reporter_->getSawErrors()) {
+    last_error_ = reporter_->getErrorText();
+    return -2;
+  }
+  if (threw) {
+    last_error_ = "An error occurred during parsing";
+    return -1;
+  }
+  return 0;
+}
+
+DOMDocument* TarvinoDomParser::GetDocument() { return parser_->getDocument(); }
+
+std::string TarvinoDomParser::GetNodeName(const DOMNode* node) {
+  std::string name = StrX(node->getNodeName()).localForm();
+  StringUtil::ToUpperCase(name);
+  return name;
+}
+
+int16_t TarvinoDomParser::GetNodeType(const DOMNode* node) {
+  return static_cast<int16_t>(node->getNodeType());
+}
+
+std::string TarvinoDomParser::GetNodeValue(const DOMNode* node) {
+  if (node == nullptr) return {};
+  return StrX(node->getNodeValue()).localForm();
+}
+
+std::string TarvinoDomParser::GetNodeValue(const DOMNode* node,
+                                           std::string encoding) {
+  if (node == nullptr || node->getNodeValue() == nullptr) return {};
+  StringUtil::ToLowerCase(encoding);
+  if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") {
+    return GetNodeValue(node);
+  }
+  std::string value;
+  try {
+    TranscodeToStr utf8(node->getNodeValue(), "UTF-8");
+    value.assign(reinterpret_cast<const char*>(utf8.str()), utf8.length());
+  } catch (const XMLException&) {
+    return {};
+  }
+  if (value.size() > kUtf8ValueLimit) {
+    std::size_t cut = kUtf8ValueLimit;
+    // Back off continuation bytes so the cut never splits a character.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+      --cut;
+    value.resize(cut);
+  }
+  return value;
+}
+
+int TarvinoDomParser::GetAttributes(const DOMNode* node,
+                                    DUAttribute& attributes) {
+  return GetAttributes(node, attributes, "local");
+}
+
+int TarvinoDomParser::GetAttributes(const DOMNode* node,
+                                    DUAttribute& attributes,
+                                    std::string encoding) {
+  attributes.clear();
+  const DOMNamedNodeMap* map = node->getAttributes();
+  if (map == nullptr) return -1;
+  for (XMLSize_t i = 0; i < map->getLength(); ++i) {
+    const DOMNode* attribute = map->item(i);
+    attributes.add(GetNodeName(attribute),
+                   GetNodeValue(attribute, encoding));
+  }
+  return 0;
+}
+
+int TarvinoDomParser::GetNodewithName(const DOMNode* node, std::string name,
+                                      DOMNode*& found) {
+  for (DOMNode* child = node->getFirstChild(); child != nullptr;
+       child = child->getNextSibling()) {
+    if (GetNodeName(child) == name) {
+      found = child;
+      return 0;
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,66 @@
+// TarvinoDomParser: the one XML DOM wrapper of the system (messages,
+// configuration, member directory, synonym dictionary). Parses never throw:
+// 0 success, -2 the parser reported an error (GetLastError holds its text),
+// -1 the parser threw, 1 an unknown mode. Node names come back upper-cased.
+// External DTDs and entities are never fetched and entity expansion is
+// bounded. One object per thread; objects may be made and used after fork.
+#ifndef TARVINO_COMMON_TARVINODOMPARSER_H_
+#define TARVINO_COMMON_TARVINODOMPARSER_H_
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "DOMTreeErrorReporter.h"
+#include "DUAttribute.h"
+
+class TarvinoDomParser {
+ public:
+  TarvinoDomParser();
+  ~TarvinoDomParser();
+  TarvinoDomParser(const TarvinoDomParser&) = delete;
+  TarvinoDomParser& operator=(const TarvinoDomParser&) = delete;
+
+  // mode "XML_FILE": source is a path; "XML_BUFFER": source is the text.
+  int CallXercesXMLParser(const char* source, std::string mode);
+  int CallXercesXMLParser(const std::string& fileName);
+
+  xercesc::DOMDocument* GetDocument();
+  const std::string& GetLastError() const { return last_error_; }
+
+  std::string GetNodeName(const xercesc::DOMNode* node);
+  int16_t GetNodeType(const xercesc::DOMNode* node);
+  std::string GetNodeValue(const xercesc::DOMNode* node);
+  // UTF-8 (at most 1000 bytes, cut at a character boundary) for an empty,
+  // "utf-8" or "utf8" encoding; the local code page otherwise.
+  std::string GetNodeValue(const xercesc::DOMNode* node, std::string encoding);
+  int GetAttributes(const xercesc::DOMNode* node, DUAttribute& attributes);
+  int GetAttributes(const xercesc::DOMNode* node, DUAttribute& attributes,
+                    std::string encoding);
+  // First child whose upper-cased name equals `name`: 0, else 1.
+  int GetNodewithName(const xercesc::DOMNode* node, std::string name,
+                      xercesc::DOMNode*& found);
+
+ private:
+  struct Platform {
+    Platform();
+    ~Platform();
+  };
+  int Parse(const char* source, bool isBuffer);
+
+  Platform platform_;  // first in, last out: every Xerces object lives inside
+  std::unique_ptr<DOMTreeErrorReporter> reporter_;
+  std::unique_ptr<xercesc::SecurityManager> security_;
+  std::unique_ptr<xercesc::XMLEntityResolver> resolver_;
+  std::unique_ptr<xercesc::XercesDOMParser> parser_;
+  std::string last_error_;
+};
+
+#endif  // TARVINO_COMMON_TARVINODOMPARSER_H_
