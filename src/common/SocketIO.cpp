@@ -1,0 +1,124 @@
+#include "SocketIO.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Operators grep their logs for these exact lines.
+constexpr ErrnoLine kWriteErrorLines[] = {
+    {EBADF, "##### The first argument does not specify a valid descriptor."},
+    {EPIPE, "##### Attempt to write on an unconnected stream socket."},
+    {EFAULT, "##### Address in buf is incorrect."},
+    {EINVAL, "##### Socket pointer is invalid."},
+    {EIO, "##### An I/O error occurred."},
+    {EAGAIN,
+     "##### The socket cannot accept all data that was written without "
+     "blocking, but nonblocking I/O has been specified."},
+    {ENOSPC, "##### The device containing the file has no room for the data."},
+};
+
+int MillisUntil(SteadyTime deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  deadline - std::chrono::steady_clock::now())
+                  .count();
+  if (left <= 0) return 0;
+  // Round up so a wait never ends a hair before its deadline.
+  return left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left) + 1;
+}
+
+}  // namespace
+
+void PrintErrnoLine(std::span<const ErrnoLine> table, int err) {
+  for (const ErrnoLine& e : table) {
+    if (e.err == err) {
+      std::puts(e.line);
+      return;
+    }
+  }
+}
+
+ssize_t readn(int fd, void* buf, size_t n) {
+  char* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::read(fd, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t WriteAll(int fd, const void* buf, size_t n, int send_flags) {
+  const char* p = static_cast<const char*>(buf);
+  size_t done = 0;
+  bool is_socket = true;
+  while (done < n) {
+    ssize_t w;
+    if (is_socket) {
+      // A peer that went away must be a failed write, not a dead process.
+      w = ::send(fd, p + done, n - done, send_flags | MSG_NOSIGNAL);
+      if (w < 0 && errno == ENOTSOCK) {
+        is_socket = false;
+        continue;
+      }
+    } else {
+      w = ::write(fd, p + done, n - done);
+    }
+    if (w < 1) {
+      int err = w == 0 ? EIO : errno;
+      PrintErrnoLine(kWriteErrorLines, err);
+      if (err == EINTR) {
+        std::puts(
+            "##### The call was interrupted by a signal before data was "
+            "written.");
+        continue;
+      }
+      errno = err;
+      return -1;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t writen(int fd, const void* buf, size_t n) {
+  return WriteAll(fd, buf, n, 0);
+}
+
+int WaitReadable(int fd, SteadyTime deadline, bool retry_eintr) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int r = ::poll(&p, 1, MillisUntil(deadline));
+    if (r > 0) return 1;  // readable, closed or in error: the read tells
+    if (r == 0) return 0;
+    if (errno != EINTR || !retry_eintr) return -1;
+  }
+}
+
+ssize_t ReadWithin(int fd, void* buf, size_t n, SteadyTime deadline,
+                   std::chrono::milliseconds silence) {
+  char* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    if (silence.count() > 0)
+      deadline = std::chrono::steady_clock::now() + silence;
+    if (WaitReadable(fd, deadline, true) != 1) return -1;
+    ssize_t r = ::read(fd, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(done);
+}

@@ -1,0 +1,45 @@
+// Whole-buffer reads and writes on descriptors, with and without deadlines.
+// readn/writen return the byte count or -1 (writen prints a line for the
+// error on standard output); writes to sockets never raise SIGPIPE.
+// Thread-safe; they keep no state.
+#ifndef TARVINO_COMMON_SOCKETIO_H_
+#define TARVINO_COMMON_SOCKETIO_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <span>
+
+// Reads until n bytes arrived; fewer when the peer closed first. Retries on
+// EINTR. Returns -1 on any other error.
+ssize_t readn(int fd, void* buf, size_t n);
+
+// Writes all n bytes, retrying on EINTR; -1 on any other error.
+ssize_t writen(int fd, const void* buf, size_t n);
+
+// writen with extra send(2) flags (MSG_MORE to keep a header and its body in
+// one segment); flags are dropped for descriptors that are not sockets.
+ssize_t WriteAll(int fd, const void* buf, size_t n, int send_flags);
+
+// One line an operator sees for a system error number.
+struct ErrnoLine {
+  int err;
+  const char* line;
+};
+// Prints the table's line for err on standard output, or nothing.
+void PrintErrnoLine(std::span<const ErrnoLine> table, int err);
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// Waits until fd is readable or the deadline passes: 1 readable, 0 time-out,
+// -1 error. With retry_eintr false a signal ends the wait as an error.
+int WaitReadable(int fd, SteadyTime deadline, bool retry_eintr);
+
+// Like readn, but never waits for data past a deadline: the absolute one, or
+// when silence is nonzero, that long after the last byte that arrived.
+// Returns the count (short only at end of file) or -1 on error or time-out.
+ssize_t ReadWithin(int fd, void* buf, size_t n, SteadyTime deadline,
+                   std::chrono::milliseconds silence);
+
+#endif  // TARVINO_COMMON_SOCKETIO_H_

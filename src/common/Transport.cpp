@@ -1,0 +1,135 @@
+#include "Transport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "SocketIO.h"
+
+namespace {
+
+std::mutex s_lock;
+std::string peerIP;  // guarded by s_lock
+
+// The sender writes the length with "%u", so more than ten digits can only
+// come from a broken or hostile peer.
+constexpr size_t kMaxHeaderDigits = 10;
+
+// Reads the body length from a header: 1 to 10 ASCII digits, then NULs only.
+// Zero, anything else, or a length above max_body is refused.
+std::optional<size_t> ParseFrameHeader(const char* header, size_t max_body) {
+  size_t digits = 0;
+  uint64_t value = 0;
+  while (digits < kFrameHeaderSize && header[digits] >= '0' &&
+         header[digits] <= '9') {
+    if (++digits > kMaxHeaderDigits) return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(header[digits - 1] - '0');
+  }
+  if (digits == 0) return std::nullopt;
+  for (size_t i = digits; i < kFrameHeaderSize; ++i)
+    if (header[i] != '\0') return std::nullopt;
+  if (value < 1 || value > max_body) return std::nullopt;
+  return static_cast<size_t>(value);
+}
+
+// The body grows with what actually arrives, so a header that promises a
+// large body costs nothing until the bytes come.
+constexpr size_t kFirstBodyChunk = size_t{64} << 10;
+
+std::optional<std::string> ReadBody(int sock, size_t n,
+                                    std::chrono::milliseconds silence) {
+  std::string body;
+  size_t done = 0;
+  while (done < n) {
+    size_t want = std::min(n, std::max(kFirstBodyChunk, done * 2));
+    body.resize(want);
+    ssize_t r = ReadWithin(sock, body.data() + done, want - done,
+                           SteadyTime{}, silence);
+    if (r < 0) return std::nullopt;
+    done += static_cast<size_t>(r);
+    if (done < want) break;  // the peer closed early
+  }
+  if (done == 0) return std::nullopt;
+  body.resize(done);
+  // The text is what precedes the body's NUL; a cut-short body has none.
+  body.resize(std::find(body.begin(), body.end(), '\0') - body.begin());
+  return body;
+}
+
+}  // namespace
+
+std::string PeerAddress(int sock) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  if (::getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+      addr.sin_family != AF_INET)
+    return {};
+  char text[INET_ADDRSTRLEN];
+  if (::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr)
+    return "255.255.255.255";
+  return text;
+}
+
+std::string GetPeerIP() {
+  std::lock_guard<std::mutex> guard(s_lock);
+  return peerIP;
+}
+
+int Send_Message(std::string_view text, int sock) {
+  const size_t n = text.size() + 1;
+  if (n > INT_MAX) return -1;
+  char header[kFrameHeaderSize] = {};
+  std::snprintf(header, sizeof header, "%zu", n);
+  static const char kNul = '\0';
+  if (WriteAll(sock, header, sizeof header, MSG_MORE) < 0 ||
+      WriteAll(sock, text.data(), text.size(), MSG_MORE) < 0 ||
+      WriteAll(sock, &kNul, 1, 0) < 0)
+    return -1;
+  return static_cast<int>(n);
+}
+
+std::optional<std::string> Receive_Message(int sock, bool quick,
+                                           std::string* peer) {
+  return Receive_Message(sock, quick ? kQuickReceive : kClientReceive, peer);
+}
+
+std::optional<std::string> Receive_Message(int sock,
+                                           const ReceiveLimits& limits,
+                                           std::string* peer) {
+  const SteadyTime header_deadline =
+      std::chrono::steady_clock::now() + limits.header;
+  if (WaitReadable(sock, header_deadline, false) != 1) return std::nullopt;
+
+  char header[kFrameHeaderSize + 1] = {};
+  ssize_t got = ReadWithin(sock, header, kFrameHeaderSize, header_deadline,
+                           std::chrono::milliseconds(0));
+  if (got < 1) return std::nullopt;
+  std::optional<size_t> n = ParseFrameHeader(header, limits.max_body);
+  if (!n) return std::nullopt;
+
+  if (WaitReadable(sock, std::chrono::steady_clock::now() + limits.body,
+                   false) != 1)
+    return std::nullopt;
+
+  std::string address = PeerAddress(sock);
+  {
+    std::lock_guard<std::mutex> guard(s_lock);
+    peerIP = address;
+  }
+  if (peer) *peer = std::move(address);
+
+  return ReadBody(sock, *n, limits.body);
+}
+
+std::optional<std::string> Exchange_Message(std::string_view text, int sock,
+                                            bool quick) {
+  if (Send_Message(text, sock) < 0) return std::nullopt;
+  return Receive_Message(sock, quick);
+}

@@ -1,0 +1,63 @@
+// Message framing of the client protocol: a 50-byte header holding the body
+// length in decimal, NUL-padded, then the text and its NUL. Receive_Message
+// gives nullopt on a time-out, a bad header, a closed or failed connection;
+// Send_Message gives -1 when a write fails. Thread-safe: the only shared
+// state, the address of the last peer heard, is guarded by a mutex.
+#ifndef TARVINO_COMMON_TRANSPORT_H_
+#define TARVINO_COMMON_TRANSPORT_H_
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+constexpr size_t kFrameHeaderSize = 50;
+// Largest request a server process takes in, and largest answer a client
+// takes in; a header announcing more is refused before anything is
+// allocated.
+constexpr size_t kMaxRequestBody = size_t{64} << 20;
+constexpr size_t kMaxAnswerBody = size_t{1} << 30;
+
+// How long a receive may wait. The header deadline counts from the start of
+// the receive; the body wait is the longest silence allowed before and
+// within the body.
+struct ReceiveLimits {
+  std::chrono::milliseconds header;
+  std::chrono::milliseconds body;
+  size_t max_body;
+};
+// The server's request process: 2 s for the request to begin.
+constexpr ReceiveLimits kQuickReceive{std::chrono::seconds(2),
+                                      std::chrono::seconds(180),
+                                      kMaxRequestBody};
+// A client waiting for an answer.
+constexpr ReceiveLimits kClientReceive{std::chrono::seconds(180),
+                                       std::chrono::seconds(180),
+                                       kMaxAnswerBody};
+
+// Sends text as one frame. Returns the body length (text size + 1) or -1.
+int Send_Message(std::string_view text, int sock);
+
+// Receives one frame; the text ends at the body's first NUL (a body cut
+// short by the peer is returned as far as it came). quick selects
+// kQuickReceive, else kClientReceive. When peer is given, it receives the
+// dotted address of this socket's peer, empty when that is unknown.
+std::optional<std::string> Receive_Message(int sock, bool quick,
+                                           std::string* peer = nullptr);
+std::optional<std::string> Receive_Message(int sock,
+                                           const ReceiveLimits& limits,
+                                           std::string* peer = nullptr);
+
+// Send_Message, then Receive_Message; nullopt when the send fails.
+std::optional<std::string> Exchange_Message(std::string_view text, int sock,
+                                            bool quick);
+
+// The dotted address of the peer of the last message this process received
+// (peerIP); empty before the first one or when the peer was unknown.
+std::string GetPeerIP();
+
+// The dotted IPv4 address of a connected socket's peer; empty on failure.
+std::string PeerAddress(int sock);
+
+#endif  // TARVINO_COMMON_TRANSPORT_H_
