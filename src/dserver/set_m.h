@@ -1,0 +1,105 @@
+// set_m: the result-set store, a Berkeley DB Concurrent Data Store environment
+// in <DIRECTORY>/set holding <NAME>.SET and its five sub-databases (layouts in
+// docs/result-set-store.md). Every call returns 0, a negative catalogue code, a
+// Berkeley DB code or a positive errno, and never throws. Handles opened by one
+// process may be used by its forked children, but only the opener closes them.
+#ifndef TARVINO_DSERVER_SET_M_H_
+#define TARVINO_DSERVER_SET_M_H_
+
+#include <db.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "dset_post_t.h"
+#include "set_records.h"
+
+// Where the store lives: the database file name and the environment directory.
+struct set_db_t {
+  set_db_t(const std::string& name, const std::string& directory);
+
+  std::string set_name;  // NAME + ".SET"
+  std::string home;      // DIRECTORY + "/set"
+};
+
+class set_m : public set_db_t {
+ public:
+  // `set_size` is kept for the configuration's sake; nothing is limited by it.
+  set_m(const std::string& name, const std::string& directory,
+        unsigned set_size, bool writable);
+  ~set_m();
+  set_m(const set_m&) = delete;
+  set_m& operator=(const set_m&) = delete;
+
+  // Life cycle.
+  int CreateSetDB();
+  int OpenSetDB();  // 2 (ENOENT) when there is no store
+  int CloseSetDB();
+  int DestroySetDB();  // 2 (ENOENT) when there is no store
+  int RefreshSetDB();
+  int ClearSetDB();
+  // The server's start-up: with `reuse` an existing store is opened (and a
+  // missing one made); without it any old store is destroyed and a new one made.
+  int StartSetDB(bool reuse);
+
+  // Counters in TS_TABLE; each returns the storage engine's result.
+  int get_cur_setnumber(unsigned& value);
+  int get_check_point(unsigned& value);
+  int get_time_sequence(unsigned& value);
+  int put_cur_setnumber(unsigned const& value);
+  int put_check_point(unsigned const& value);
+  int put_time_sequence(unsigned const& value);
+
+  // Paths.
+  int get_cwd(std::string& result);
+  int absolute_path(const std::string& path, std::string& result,
+                    bool resolve);
+  int read_dir(const std::string& directory, std::vector<std::string>& names);
+
+  static std::string err_msg(int code);
+
+  // Operations on sets, each under the lock file's whole-file lock.
+  int Set_find(const std::string& set_key, unsigned& set_number,
+               unsigned& entry_count, unsigned& estimated_total);
+  int Set_insert(const std::string& set_key, const std::string& extended_query,
+                 unsigned const& estimated_total,
+                 const std::vector<dset_post_t>& entries,
+                 const std::string& word, const std::string& server_stats,
+                 unsigned& set_number);
+  int Set_meta(unsigned const& set_number, unsigned& entry_count,
+               unsigned& estimated_total, std::string& set_key,
+               std::string& extended_query, std::string& word,
+               std::string& server_stats);
+  int Set_meta(unsigned const& set_number, unsigned& estimated_total,
+               std::string& set_key, std::string& extended_query,
+               std::string& word, std::string& server_stats);
+  int Set_page(unsigned const& set_number, unsigned const& start,
+               int const& count, std::vector<dset_post_t>& out);
+  int check_dirty(unsigned const& set_number, bool& dirty);
+
+  // Test seam: when set, called after each write of Set_insert with the number
+  // of writes done so far, while the exclusive lock is held. Null in the server.
+  using InsertStepHook = void (*)(int writes_done);
+  static void set_insert_hook(InsertStepHook hook);
+
+  bool is_open() const { return env_ != nullptr; }
+
+ private:
+  int OpenTable(DB** table, const char* sub_name, DBTYPE type);
+  int GetCounter(const char* name, unsigned& value);
+  int PutCounter(const char* name, unsigned value);
+  std::string LockPath() const;
+  bool ReadMeta(unsigned set_number, SetMetaRecord& meta);
+
+  DB_ENV* env_ = nullptr;
+  DB* ts_table_ = nullptr;
+  DB* query_table_ = nullptr;
+  DB* setnum_table_ = nullptr;
+  DB* setpost_table_ = nullptr;
+  DB* work_table_ = nullptr;
+  bool writable_;
+  pid_t opener_ = 0;
+};
+
+#endif  // TARVINO_DSERVER_SET_M_H_

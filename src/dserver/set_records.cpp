@@ -1,0 +1,83 @@
+#include "set_records.h"
+
+#include <limits>
+
+#include "set_bytes.h"
+
+static_assert(kSetQueryRecordSize == 4 * sizeof(uint32_t));
+static_assert(kSetMetaHeadSize == 6 * sizeof(uint32_t));
+
+std::string EncodeSetQueryRecord(const SetQueryRecord& r) {
+  std::string out;
+  out.reserve(kSetQueryRecordSize);
+  PutLe32(out, r.entry_count);
+  PutLe32(out, r.estimated_total);
+  PutLe32(out, r.set_number);
+  PutLe32(out, r.time_sequence);
+  return out;
+}
+
+bool DecodeSetQueryRecord(std::span<const unsigned char> bytes,
+                          SetQueryRecord& r) {
+  if (bytes.size() < kSetQueryRecordSize) return false;
+  const unsigned char* b = bytes.data();
+  r.entry_count = GetLe32(b);
+  r.estimated_total = GetLe32(b + 4);
+  r.set_number = GetLe32(b + 8);
+  r.time_sequence = GetLe32(b + 12);
+  return true;
+}
+
+bool EncodeSetMetaRecord(const SetMetaRecord& r, std::string& out) {
+  const std::string* texts[] = {&r.set_key, &r.extended_query, &r.word,
+                                &r.server_stats};
+  std::size_t total = kSetMetaHeadSize;
+  for (const std::string* t : texts) {
+    if (t->size() > std::numeric_limits<uint32_t>::max()) return false;
+    total += t->size();
+  }
+  out.clear();
+  out.reserve(total);
+  PutLe32(out, r.entry_count);
+  PutLe32(out, r.estimated_total);
+  for (const std::string* t : texts)
+    PutLe32(out, static_cast<uint32_t>(t->size()));
+  for (const std::string* t : texts) out += *t;
+  return true;
+}
+
+bool DecodeSetMetaRecord(std::span<const unsigned char> bytes,
+                         SetMetaRecord& r) {
+  if (bytes.size() < kSetMetaHeadSize) return false;
+  const unsigned char* b = bytes.data();
+  uint64_t lengths[4];
+  uint64_t total = kSetMetaHeadSize;
+  for (int i = 0; i < 4; ++i) {
+    lengths[i] = GetLe32(b + 8 + 4 * i);
+    total += lengths[i];
+  }
+  // A stored length must never read past the record, whatever the disk holds.
+  if (total > bytes.size()) return false;
+  r.entry_count = GetLe32(b);
+  r.estimated_total = GetLe32(b + 4);
+  std::string* texts[] = {&r.set_key, &r.extended_query, &r.word,
+                          &r.server_stats};
+  const char* at = reinterpret_cast<const char*>(b) + kSetMetaHeadSize;
+  for (int i = 0; i < 4; ++i) {
+    texts[i]->assign(at, static_cast<std::size_t>(lengths[i]));
+    at += lengths[i];
+  }
+  return true;
+}
+
+std::string EncodeSetU32(uint32_t v) {
+  std::string out;
+  PutLe32(out, v);
+  return out;
+}
+
+bool DecodeSetU32(std::span<const unsigned char> bytes, uint32_t& v) {
+  if (bytes.size() < 4) return false;
+  v = GetLe32(bytes.data());
+  return true;
+}

@@ -1,0 +1,213 @@
+// Finding, storing, describing and paging sets in a real store.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "set_store_fixture.h"
+
+namespace {
+
+struct Counters {
+  unsigned cur = 0, check_point = 0, time_sequence = 0;
+};
+
+Counters ReadCounters(set_m& s) {
+  Counters c;
+  EXPECT_EQ(s.get_cur_setnumber(c.cur), 0);
+  EXPECT_EQ(s.get_check_point(c.check_point), 0);
+  EXPECT_EQ(s.get_time_sequence(c.time_sequence), 0);
+  return c;
+}
+
+TEST_F(SetStoreTest, AppendFindAndMeta) {
+  unsigned n = 7, count = 7, total = 7;
+  ASSERT_EQ(store_->Set_find("never stored", n, count, total), 0);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(total, 0u);
+
+  const auto a = MakeEntries(1, 40), b = MakeEntries(2, 1);
+  EXPECT_EQ(Insert("a", a, 1000, "stats-a"), 1u);
+  EXPECT_EQ(Insert("b", b, 5), 2u);
+  EXPECT_EQ(Insert("", {}, 0), 3u);  // an empty key and an empty set are sets too
+
+  ASSERT_EQ(store_->Set_find("a", n, count, total), 0);
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(count, 40u);
+  EXPECT_EQ(total, 1000u);
+  EXPECT_EQ(ReadAll(1), a);
+  EXPECT_EQ(ReadAll(2), b);
+  EXPECT_TRUE(ReadAll(3).empty());
+
+  std::string key, xq, word = "old", stats;
+  ASSERT_EQ(store_->Set_meta(1, count, total, key, xq, word, stats), 0);
+  EXPECT_EQ(count, 40u);
+  EXPECT_EQ(total, 1000u);
+  EXPECT_EQ(key, "a");
+  EXPECT_EQ(xq, "<xq/>");
+  EXPECT_EQ(word, "");
+  EXPECT_EQ(stats, "stats-a");
+  total = 0;
+  ASSERT_EQ(store_->Set_meta(2, total, key, xq, word, stats), 0);
+  EXPECT_EQ(total, 5u);
+  EXPECT_EQ(key, "b");
+  for (unsigned absent : {0u, 4u, UINT_MAX})
+    EXPECT_EQ(store_->Set_meta(absent, count, total, key, xq, word, stats), -8103)
+        << absent;
+
+  const Counters c = ReadCounters(*store_);
+  EXPECT_EQ(c.cur, 3u);
+  EXPECT_EQ(c.check_point, 0u);
+  EXPECT_EQ(c.time_sequence, 3u);
+}
+
+TEST_F(SetStoreTest, RefreshKeepsTheSetNumberAndReplacesEverything) {
+  ASSERT_EQ(Insert("other", MakeEntries(9, 2)), 1u);
+  const unsigned id = Insert("k", MakeEntries(1, 500), 900, "first");
+  ASSERT_EQ(id, 2u);
+  const Counters before = ReadCounters(*store_);
+
+  const auto three = MakeEntries(2, 3);
+  EXPECT_EQ(Insert("k", three, 12, "second"), id);
+  unsigned n = 0, count = 0, total = 0;
+  ASSERT_EQ(store_->Set_find("k", n, count, total), 0);
+  EXPECT_EQ(n, id);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(total, 12u);
+  EXPECT_EQ(ReadAll(id), three);
+  std::string key, xq, word, stats;
+  ASSERT_EQ(store_->Set_meta(id, count, total, key, xq, word, stats), 0);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(stats, "second");
+
+  // Refreshed with nothing, as a failed member search leaves it.
+  EXPECT_EQ(Insert("k", {}, 0, "third"), id);
+  ASSERT_EQ(store_->Set_find("k", n, count, total), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(ReadAll(id).empty());
+
+  const Counters after = ReadCounters(*store_);
+  EXPECT_EQ(after.cur, before.cur);
+  EXPECT_EQ(after.time_sequence, before.time_sequence + 2);
+  // The neighbour is untouched.
+  EXPECT_EQ(ReadAll(1), MakeEntries(9, 2));
+  // A new key still gets the next number.
+  EXPECT_EQ(Insert("new", MakeEntries(3, 1)), 3u);
+}
+
+TEST_F(SetStoreTest, PageSlicesTheSet) {
+  const auto all = MakeEntries(5, 15);
+  ASSERT_EQ(Insert("k", all), 1u);
+  const auto slice = [&](unsigned from, unsigned to) {
+    return std::vector<dset_post_t>(all.begin() + from, all.begin() + to);
+  };
+  struct Case {
+    const char* what;
+    unsigned start;
+    int count;
+    unsigned from, to;
+  };
+  const Case cases[] = {
+      {"first page", 0, 10, 0, 10},
+      {"middle", 3, 4, 3, 7},
+      {"cut at the end", 10, 10, 10, 15},
+      {"last entry", 14, 1, 14, 15},
+      {"at the end", 15, 10, 0, 0},
+      {"past the end", 1000, 10, 0, 0},
+      {"start beyond 32-bit byte offsets", UINT_MAX, 10, 0, 0},
+      {"start whose offset wraps in 32 bits", 0x15555556u, 10, 0, 0},
+      {"huge count", 2, INT_MAX, 2, 15},
+      {"negative count reads to the end", 5, -1, 5, 15},
+      {"most negative count", 0, INT_MIN, 0, 15},
+      {"no entries asked", 4, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<dset_post_t> out;
+    EXPECT_EQ(store_->Set_page(1, c.start, c.count, out), 0) << c.what;
+    EXPECT_EQ(out, slice(c.from, c.to)) << c.what;
+  }
+
+  // Pages are appended to what the caller holds.
+  std::vector<dset_post_t> out = slice(0, 2);
+  ASSERT_EQ(store_->Set_page(1, 2, 3, out), 0);
+  EXPECT_EQ(out, slice(0, 5));
+
+  // An unknown set fails and leaves nothing behind, wherever the page starts.
+  for (unsigned set : {0u, 2u, UINT_MAX})
+    for (unsigned start : {0u, UINT_MAX}) {
+      out = slice(0, 2);
+      EXPECT_EQ(store_->Set_page(set, start, 5, out), -8104) << set;
+      EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST_F(SetStoreTest, CheckPointMakesOlderSetsDirty) {
+  ASSERT_EQ(Insert("old", MakeEntries(1, 2)), 1u);
+  bool dirty = true;
+  ASSERT_EQ(store_->check_dirty(1, dirty), 0);
+  EXPECT_FALSE(dirty);
+  ASSERT_EQ(store_->RefreshSetDB(), 0);
+  ASSERT_EQ(Insert("new", MakeEntries(2, 2)), 2u);
+
+  unsigned n = 9, count = 9, total = 9;
+  EXPECT_EQ(store_->Set_find("old", n, count, total), -8105);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(store_->check_dirty(1, dirty), 0);
+  EXPECT_TRUE(dirty);
+  ASSERT_EQ(store_->Set_find("new", n, count, total), 0);
+  EXPECT_EQ(n, 2u);
+  ASSERT_EQ(store_->check_dirty(2, dirty), 0);
+  EXPECT_FALSE(dirty);
+  // A refresh stamps the key anew.
+  ASSERT_EQ(Insert("old", MakeEntries(1, 2)), 1u);
+  EXPECT_EQ(store_->Set_find("old", n, count, total), 0);
+  EXPECT_EQ(store_->check_dirty(99, dirty), -8100);
+}
+
+TEST_F(SetStoreTest, ReadOnlyStoreRefusesInsertAndPage) {
+  ASSERT_EQ(Insert("k", MakeEntries(1, 4), 8), 1u);
+  set_m reader("TEST", dir_.path(), 0, false);
+  ASSERT_EQ(reader.OpenSetDB(), 0);
+  unsigned n = 0, count = 0, total = 0;
+  std::vector<dset_post_t> out;
+  EXPECT_EQ(reader.Set_insert("x", "", 0, {}, "", "", n), -8112);
+  EXPECT_EQ(reader.Set_page(1, 0, 4, out), -8112);
+  EXPECT_EQ(reader.Set_find("k", n, count, total), 0);
+  EXPECT_EQ(n, 1u);
+  std::string key, xq, word, stats;
+  EXPECT_EQ(reader.Set_meta(1, count, total, key, xq, word, stats), 0);
+  EXPECT_EQ(key, "k");
+}
+
+TEST_F(SetStoreTest, MissingLockFileFailsEveryOperationWithItsLockCode) {
+  ASSERT_EQ(Insert("k", MakeEntries(1, 4)), 1u);
+  ASSERT_EQ(std::remove((dir_.path() + "/set/_SET_LOCK_FILE").c_str()), 0);
+  unsigned n = 0, count = 0, total = 0;
+  std::string key, xq, word, stats;
+  std::vector<dset_post_t> out;
+  bool dirty = false;
+  EXPECT_EQ(store_->Set_find("k", n, count, total), -8100);
+  EXPECT_EQ(store_->Set_insert("k", "", 0, {}, "", "", n), -8110);
+  EXPECT_EQ(store_->Set_meta(1, count, total, key, xq, word, stats), -8110);
+  EXPECT_EQ(store_->Set_page(1, 0, 4, out), -8110);
+  EXPECT_EQ(store_->check_dirty(1, dirty), -8100);
+}
+
+TEST(SetStoreClosed, OperationsOnAClosedStoreFailCleanly) {
+  TempDir dir;
+  set_m store("TEST", dir.path(), 0, true);
+  ASSERT_EQ(store.CreateSetDB(), 0);  // lock file present, handles not open
+  unsigned n = 0, count = 0, total = 0, v = 0;
+  std::vector<dset_post_t> out;
+  std::string key, xq, word, stats;
+  EXPECT_EQ(store.Set_find("k", n, count, total), -8100);
+  EXPECT_EQ(store.Set_insert("k", "", 0, MakeEntries(1, 1), "", "", n), -8101);
+  EXPECT_EQ(store.Set_meta(1, count, total, key, xq, word, stats), -8103);
+  EXPECT_EQ(store.Set_page(1, 0, 1, out), -8104);
+  EXPECT_NE(store.get_time_sequence(v), 0);
+  EXPECT_EQ(store.RefreshSetDB(), -8005);
+}
+
+}  // namespace
