@@ -5,11 +5,10 @@
 #include <xercesc/dom/DOMNodeList.hpp>
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "Conversion.h"
+#include "FileUtil.h"
 #include "IconvString.h"
 #include "StrX.h"
 #include "StringUtil.h"
@@ -73,9 +72,8 @@ int ServerConfig::convert_code_euckr2utf8(const std::string& text,
 }
 
 int ServerConfig::ParseServerConfig(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  std::string raw((std::istreambuf_iterator<char>(in)),
-                  std::istreambuf_iterator<char>());
+  std::string raw;
+  FileUtil().ReadFile2(fileName, raw);
   if (raw.empty()) return -1;
   std::string text;
   convert_code_euckr2utf8(raw, text);

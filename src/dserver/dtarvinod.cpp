@@ -1,0 +1,307 @@
+#include "dtarvinod.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "EndProcess.h"
+#include "RunFile.h"
+#include "ServerConfig.h"
+#include "ServerLog.h"
+#include "TcpSocket.h"
+#include "set_m.h"
+
+std::unique_ptr<set_m> dsetm;
+std::string plox_xml_file;
+std::string plox_conf_file;
+int listenfd = -1;
+long total_work = 0;  // nothing counts it yet; the statistics show 0
+
+namespace {
+
+constexpr char kVersion[] = "3.1.30";
+
+// The 4-byte shared flag in revoke.tmp; null until mapped.
+volatile unsigned char* revoke_flag = nullptr;
+
+// What the handlers recorded; read by the accept loop with both signals
+// blocked, so the handlers cannot run while it looks.
+volatile sig_atomic_t interrupted = 0;
+constexpr int kReapedRecord = 1024;
+pid_t reaped[kReapedRecord];
+volatile sig_atomic_t reaped_count = 0;
+
+// The mask the process had before the loop blocked SIGINT and SIGCHLD;
+// the loop waits with it, and each child gets it back.
+sigset_t open_mask;
+
+void PrintUsage(const char* program) {
+  std::cout << "Usage: " << program << " [-DLvh] <config filename>\n"
+            << " D : Daemon mode\n L : logging\n v : version\n h : this help"
+            << std::endl;
+}
+
+// Start-up goes on without the flag: nothing reads it after start-up.
+void MapRevokeFlag() {
+  std::string path = config.DIRECTORY + "/revoke.tmp";
+  int fd = OpenRunFile(path, O_RDWR);
+  const unsigned char zeros[4] = {0, 0, 0, 0};
+  void* map = MAP_FAILED;
+  if (fd >= 0 && ::pwrite(fd, zeros, sizeof zeros, 0) == 4) {
+    map = ::mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  int saved = errno;
+  if (fd >= 0) ::close(fd);
+  if (map == MAP_FAILED) {
+    std::cerr << "[WARNING] " << path << " cannot be mapped: "
+              << std::strerror(saved) << std::endl;
+    return;
+  }
+  revoke_flag = static_cast<unsigned char*>(map);
+}
+
+// The member directory (PLOX_t) is started here once it lands.
+int start_member_directory() { return 0; }
+
+void PrintReaped() {
+  for (int i = 0; i < reaped_count; ++i) {
+    std::printf("child %d terminated\n", static_cast<int>(reaped[i]));
+  }
+  reaped_count = 0;
+  std::fflush(stdout);
+}
+
+// Returns only when the store cannot be closed: the server keeps running.
+void Shutdown() {
+  int result = 0;
+  try {
+    result = dsetm ? dsetm->CloseSetDB() : 0;
+  } catch (...) {
+    std::cout << "Exception error:" << std::endl;
+    result = 0;
+  }
+  if (result != 0) {
+    std::cout << "close set error.." << set_m::err_msg(result) << std::endl;
+    return;
+  }
+  dsetm.reset();
+  if (ExistFile(config.PID_PATH) != 0) {
+    std::cout << config.PID_PATH << " dose not exist ... " << std::endl;
+  } else if (::unlink(config.PID_PATH.c_str()) != 0) {
+    std::cout << config.PID_PATH << " is not deleted..." << std::endl;
+  }
+  std::cout << "[MESSAGE] All children have been terminated !! \n"
+            << "################## Statistics #################\n"
+            << "Total Work Count : " << total_work << "\n"
+            << "###############################################\n"
+            << "[MESSAGE]:tarvinod has been terminated clearly.." << std::endl;
+  EndProcess(0);
+}
+
+[[noreturn]] void RunChild(int connfd) {
+  ::close(listenfd);
+  // The child's own signal set: an interrupt ends this child only, and a
+  // client that leaves before the answer does not kill it.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGCHLD, SIG_DFL);
+  std::signal(SIGPIPE, SIG_IGN);
+  ::sigprocmask(SIG_SETMASK, &open_mask, nullptr);
+  child_main(connfd);
+}
+
+[[noreturn]] void AcceptLoop() {
+  for (;;) {
+    PrintReaped();
+    if (interrupted) {
+      interrupted = 0;
+      Shutdown();
+    }
+    std::cout << "listenfd : " << listenfd << std::endl;
+    // The signals are let in only while waiting, so none is lost between
+    // the checks above and the wait.
+    pollfd wait{listenfd, POLLIN, 0};
+    if (::ppoll(&wait, 1, nullptr, &open_mask) < 0) continue;
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    int connfd = ::accept(listenfd, reinterpret_cast<sockaddr*>(&peer), &length);
+    if (connfd < 0) {
+      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+        int saved = errno;
+        std::cout << " Accept error!! ..( err no: " << saved << ")"
+                  << std::strerror(saved) << std::endl;
+      }
+      continue;
+    }
+    std::cout << " Accept ...: " << connfd << std::endl;
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) RunChild(connfd);
+    ::close(connfd);
+  }
+}
+
+void InstallHandlers() {
+  sigset_t both;
+  sigemptyset(&both);
+  sigaddset(&both, SIGINT);
+  sigaddset(&both, SIGCHLD);
+  ::sigprocmask(SIG_BLOCK, &both, &open_mask);
+  sigdelset(&open_mask, SIGINT);
+  sigdelset(&open_mask, SIGCHLD);
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = sig_parent;
+  ::sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = sig_chld;
+  ::sigaction(SIGCHLD, &action, nullptr);
+}
+
+}  // namespace
+
+void sig_parent(int) { interrupted = 1; }
+
+void sig_chld(int) {
+  int saved = errno;
+  pid_t pid;
+  while ((pid = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+    if (reaped_count < kReapedRecord) {
+      reaped[reaped_count] = pid;
+      reaped_count = reaped_count + 1;
+    }
+  }
+  errno = saved;
+}
+
+int ExistFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? 0 : -1;
+}
+
+long open_max() {
+  static long cached = [] {
+    errno = 0;
+    long limit = ::sysconf(_SC_OPEN_MAX);
+    if (limit >= 0) return limit;
+    return errno == 0 ? 256L : 0L;
+  }();
+  return cached;
+}
+
+int My_daemon_init(bool daemonMode) {
+  std::cout << "pid : " << config.PID_PATH << std::endl;
+  int fd = OpenRunFile(config.PID_PATH, O_WRONLY | O_TRUNC);
+  if (fd < 0) {
+    std::cout << "Pid File creation failed.. " << std::endl;
+    return 1;
+  }
+  if (daemonMode) {
+    std::fflush(nullptr);
+    if (::fork() != 0) EndProcess(0);
+    ::setsid();
+    std::signal(SIGHUP, SIG_IGN);
+    if (::fork() != 0) EndProcess(0);
+  }
+  std::string pid = std::to_string(::getpid());
+  ssize_t written = ::write(fd, pid.data(), pid.size());
+  (void)written;
+  ::close(fd);
+  ::umask(0);
+  if (daemonMode) {
+    std::fflush(nullptr);
+    ::close(0);
+    ::close(1);
+    ::close(2);
+    ::open("/dev/null", O_RDONLY);
+    ::open("/dev/null", O_WRONLY);
+    ::open("/dev/null", O_WRONLY);
+  }
+  return 0;
+}
+
+int initiallize() {
+  plox_conf_file = config.DIRECTORY + "/PLOX.conf";
+  plox_xml_file = config.DIRECTORY + "/PLOX.xml";
+  if (int result = start_member_directory(); result != 0) return result;
+
+  dsetm = std::make_unique<set_m>(config.NAME, config.DIRECTORY,
+                                  static_cast<unsigned>(config.SET_SIZE), true);
+  if (int result = dsetm->StartSetDB(config.REUSE); result != 0) {
+    std::cout << set_m::err_msg(result) << std::endl;
+    return result;
+  }
+  if (revoke_flag != nullptr) revoke_flag[0] = 0;
+  return 0;
+}
+
+int dtarvinod_main(int argc, char** argv) {
+  std::cout << "dtravino" << std::endl;
+  if (argc < 2) {
+    std::cout << "ZANTO VOXA DTARVINO Ver " << kVersion << std::endl;
+    PrintUsage(argv[0]);
+    return 0;
+  }
+  bool daemonMode = false;
+  ::opterr = 0;
+  for (int option; (option = ::getopt(argc, argv, "DLvh")) != -1;) {
+    switch (option) {
+      case 'D':
+        daemonMode = true;
+        break;
+      case 'L':
+        std::cout << "Logging" << std::endl;
+        log_flag = 1;
+        u_log_flag = 1;
+        break;
+      case 'v':
+        std::cout << "DTARVINO version " << kVersion << std::endl;
+        return 0;
+      default:
+        PrintUsage(argv[0]);
+        return 0;
+    }
+  }
+  if (::optind >= argc) {
+    std::cout << "Config Filename does not exist!!" << std::endl;
+    return 0;
+  }
+  if (read_Configuration(argv[argc - 1]) != 0) return 0;
+  print_configuration();
+  if (config.TYPE != 1) {
+    std::cout << "Configuration File is not for DTARVINO Server" << std::endl;
+    return 0;
+  }
+  Signal(SIGINT, SIG_IGN);
+  listenfd = MakeListenSocket(config.PORT);
+  if (listenfd < 0) return 0;
+  // The loop waits for the socket to be readable first; a connection that
+  // goes away before accept must not block the loop.
+  ::fcntl(listenfd, F_SETFL, ::fcntl(listenfd, F_GETFL) | O_NONBLOCK);
+  if (logging_open(log_flag, u_log_flag) != 0) return 0;
+  MapRevokeFlag();
+  std::cout << (daemonMode ? "\n[MESSAGE] dTARVINO is starting in daemon mode.."
+                           : "\n[MESSAGE] dTARVINO is starting in console mode..")
+            << std::endl;
+  if (My_daemon_init(daemonMode) != 0) {
+    if (daemonMode) {
+      std::cout << "[ERROR] Being Daemon failed.. Try to start in console mode.."
+                << std::endl;
+    }
+    return 0;
+  }
+  if (initiallize() != 0) {
+    std::cout << "[ERROR] Parent initialize error!! " << std::endl;
+    return 1;
+  }
+  InstallHandlers();
+  AcceptLoop();
+}

@@ -1,0 +1,3 @@
+#include "dtarvinod.h"
+
+int main(int argc, char** argv) { return dtarvinod_main(argc, argv); }
