@@ -36,8 +36,12 @@ int IconvString(const std::string& from, const std::string& to,
     std::cerr << "iconv_open error..!! " << from << " to " << to << "\n";
     return 1;
   }
-  // EUC-KR -> UTF-8 grows by half at most; other pairs grow the buffer.
-  std::string buf(input.size() + input.size() / 2 + 16, '\0');
+  // Convert straight into the output, reusing its storage, unless it is the
+  // input itself. EUC-KR -> UTF-8 grows by half at most; other pairs grow
+  // the buffer as they go.
+  std::string scratch;
+  std::string& buf = &input == &output ? scratch : output;
+  buf.resize(input.size() + input.size() / 2 + 16);
   char* in = const_cast<char*>(input.data());
   size_t in_left = input.size();
   char* out = buf.data();
@@ -70,7 +74,7 @@ int IconvString(const std::string& from, const std::string& to,
     size_t nul = buf.find('\0');
     if (nul != std::string::npos) buf.resize(nul);
   }
-  output = std::move(buf);
+  if (&buf == &scratch) output = std::move(scratch);
   return 0;
 }
 

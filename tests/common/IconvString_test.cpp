@@ -69,6 +69,14 @@ TEST(IconvString, OutputLongerThanAnyFirstGuessGrows) {
   EXPECT_EQ(EUCONVCODE(hangul).size(), 15000u);
 }
 
+TEST(IconvString, OutputMayBeTheInputItself) {
+  std::string s = "a\xB0\xA1\xB0\xA1";
+  EUCKR_TO_UTF8(s, s);
+  EXPECT_EQ(s, "a\xEA\xB0\x80\xEA\xB0\x80");
+  UTF8_TO_EUCKR(s, s);
+  EXPECT_EQ(s, "a\xB0\xA1\xB0\xA1");
+}
+
 TEST(IconvString, UnknownPairLeavesTheOutputAlone) {
   std::string out = "kept";
   testing::internal::CaptureStderr();
