@@ -1,0 +1,84 @@
+// The indexer's entry: IDX_InitIDX prepares it in a process (dictionaries,
+// Hanja tables, empty stop-word sets) and returns 0 or -5300 when the
+// dictionaries could not be loaded; IDX_CloseIDX releases them; IDX_MainProc
+// serves one request by its one-byte code and writes into the caller's
+// POSTINFO array. All state is process-global and unguarded: one request at
+// a time in a process (the server serves each connection in its own).
+#ifndef TARVINO_IDX_IDX_H_
+#define TARVINO_IDX_IDX_H_
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t kPostKeyBytes = 256;
+// Every index method and the pair step stop at this many terms.
+inline constexpr std::size_t kMaxPostings = 1000000;
+inline constexpr int kIdxNotInitialized = -5300;
+
+// One extracted index term. `key` is NUL-terminated when shorter than 256
+// bytes; readers go by `keyLen`.
+struct POSTINFO {
+  char key[kPostKeyBytes];
+  std::uint32_t keyLen;
+  std::uint32_t psgNum;   // kind of term; pair terms carry ~kind
+  std::uint32_t wordNum;  // from the request's start word number
+  std::uint16_t c_type;   // character class, by-character method only
+};
+
+// One code-point range of a value.
+struct INDEX_OFFSET {
+  std::uint16_t start;
+  std::uint16_t len;
+};
+
+inline constexpr std::size_t kMaxIndexOffsets = 10;
+
+struct STRUCT_OPTION_IDX {
+  int highlight;
+  int stem;
+  int hanja;
+  int hj_hg;
+  int idx_bigram;
+  char* dels;
+  char* dCode;
+  INDEX_OFFSET idx_offset[kMaxIndexOffsets];
+  std::uint16_t off_num;
+};
+
+enum IDX_REQUEST : unsigned char {
+  IDX_REQ_NOTHING = 101,
+  IDX_REQ_AS_IS = 102,
+  IDX_REQ_NUMERIC = 103,
+  IDX_REQ_BY_TOKEN = 104,
+  IDX_REQ_BY_CHAR = 105,
+  IDX_REQ_BY_MA = 106,
+  IDX_REQ_AS_IS_MA = 107,
+  IDX_REQ_BY_MIX_CHAR = 112,
+  IDX_REQ_BY_MIX_MA = 113,
+  IDX_REQ_DNA = 116,
+  IDX_REQ_TR_DNA = 117,
+  IDX_REQ_PROTEIN = 118,
+  IDX_REQ_HANJA_TO_HANGUL = 130,
+  IDX_REQ_REGISTER_STOPWORDS = 201,
+  IDX_REQ_DISCARD_STOPWORDS = 202,
+  IDX_REQ_ACTIVATE_STOPWORDS = 203,
+  IDX_REQ_DEACTIVATE_STOPWORDS = 204,
+};
+
+int IDX_InitIDX(const char* root);
+int IDX_CloseIDX();
+// `PostInfo` must hold every entry the request can write: 1,000,000 for
+// the index methods; for request 130, strlen(data) / 256 + 1.
+int IDX_MainProc(unsigned char req, char* data, POSTINFO* PostInfo,
+                 int startWordNum, STRUCT_OPTION_IDX opt);
+// The same, for a caller whose array holds only `postCap` entries: nothing
+// is written past them (request 130 then returns the entries written).
+int IDX_MainProcCapped(unsigned char req, char* data, POSTINFO* PostInfo,
+                       std::size_t postCap, int startWordNum,
+                       STRUCT_OPTION_IDX opt);
+
+// The dictionary directory for a product root: the root, a "/" when it has
+// none at its end, and "lib/k_dic".
+const char* IDX_DictionaryDir();
+
+#endif  // TARVINO_IDX_IDX_H_

@@ -1,0 +1,45 @@
+#include <string>
+
+#include "AnalyserDictionaries.h"
+#include "HanjaReadingTable.h"
+#include "HanjaVariantTable.h"
+#include "IDX.h"
+
+namespace {
+
+// The root is copied into a buffer of this size (with the "/" added).
+constexpr std::size_t kMaxRootBytes = 1022;
+
+std::string DictionaryDir;
+
+}  // namespace
+
+const char* IDX_DictionaryDir() { return DictionaryDir.c_str(); }
+
+int IDX_InitIDX(const char* root) {
+  // Stop-word sets start empty once that module is linked in; until then
+  // there are none to empty.
+  ResetAnalyserDictionaries();
+
+  const std::string given = root != nullptr ? root : "";
+  // A longer root would be cut and name some other directory.
+  if (given.size() > kMaxRootBytes) return kIdxNotInitialized;
+  DictionaryDir = given;
+  if (!DictionaryDir.empty() && DictionaryDir.back() != '/') {
+    DictionaryDir += '/';
+  }
+  DictionaryDir += "lib/k_dic";
+
+  if (LoadAnalyserDictionaries(DictionaryDir.c_str()) == 0) {
+    return kIdxNotInitialized;
+  }
+  // A missing table leaves it empty; its readings are then not found.
+  LoadHanjaVariantTable((DictionaryDir + "/hv_table").c_str());
+  LoadHanjaTable((DictionaryDir + "/HANJA2HANGUL.TBL").c_str());
+  return 0;
+}
+
+int IDX_CloseIDX() {
+  ReleaseAnalyserDictionaries();
+  return 0;
+}

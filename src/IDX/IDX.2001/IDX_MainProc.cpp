@@ -1,0 +1,76 @@
+#include <string>
+
+#include "IDX.h"
+#include "IDX_AddIndexBigram.h"
+#include "IDX_HanjaToHangul.h"
+#include "IDX_Options.h"
+#include "IDX_StopWordRequest.h"
+
+namespace {
+
+// One request code: the operation that serves it and whether the pair step
+// follows. An operation not linked in yet (nullptr) answers 0 and writes
+// nothing, as every code the indexer does not serve.
+using TermMethod = int (*)(char* data, POSTINFO* PostInfo,
+                           std::size_t postCap);
+
+struct RequestRow {
+  unsigned char code;
+  TermMethod method;
+  bool pairs;
+};
+
+int Nothing(char*, POSTINFO*, std::size_t) { return 0; }
+
+int HanjaToHangul(char* data, POSTINFO* PostInfo, std::size_t postCap) {
+  return IDX_HanjaToHangul(data, PostInfo, postCap);
+}
+
+constexpr RequestRow kRequests[] = {
+    {IDX_REQ_NOTHING, Nothing, false},
+    {IDX_REQ_AS_IS, nullptr, false},
+    {IDX_REQ_NUMERIC, nullptr, false},
+    {IDX_REQ_BY_TOKEN, nullptr, true},
+    {IDX_REQ_BY_CHAR, nullptr, true},
+    {IDX_REQ_BY_MA, nullptr, true},
+    {IDX_REQ_AS_IS_MA, nullptr, false},
+    {IDX_REQ_BY_MIX_CHAR, nullptr, true},
+    {IDX_REQ_BY_MIX_MA, nullptr, true},
+    {IDX_REQ_DNA, nullptr, false},
+    {IDX_REQ_TR_DNA, nullptr, false},
+    {IDX_REQ_PROTEIN, nullptr, false},
+    {IDX_REQ_HANJA_TO_HANGUL, HanjaToHangul, false},
+};
+
+const RequestRow* FindRequest(unsigned char req) {
+  for (const RequestRow& row : kRequests) {
+    if (row.code == req) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int IDX_MainProcCapped(unsigned char req, char* data, POSTINFO* PostInfo,
+                       std::size_t postCap, int startWordNum,
+                       STRUCT_OPTION_IDX opt) {
+  IDX_SetOptions(req, opt, startWordNum);
+  if (req >= IDX_REQ_REGISTER_STOPWORDS &&
+      req <= IDX_REQ_DEACTIVATE_STOPWORDS) {
+    return IDX_StopWordRequest(req, data);
+  }
+  const RequestRow* row = FindRequest(req);
+  if (row == nullptr || row->method == nullptr || data == nullptr) return 0;
+  const int count = row->method(data, PostInfo, postCap);
+  if (row->pairs && IdxBigram != 0) {
+    return IDX_AddIndexBigram(PostInfo, count, postCap);
+  }
+  return count;
+}
+
+int IDX_MainProc(unsigned char req, char* data, POSTINFO* PostInfo,
+                 int startWordNum, STRUCT_OPTION_IDX opt) {
+  // The caller's array holds what the request can write.
+  return IDX_MainProcCapped(req, data, PostInfo, kMaxPostings, startWordNum,
+                            opt);
+}
