@@ -1,0 +1,206 @@
+// The store shared by forked request processes: handles opened once by the
+// parent, writers and readers in several processes at once, and a writer
+// killed part-way through a store.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "set_store_fixture.h"
+
+namespace {
+
+// Entries of one version of one key of one process; the size varies with it.
+std::vector<dset_post_t> Version(unsigned child, unsigned key, unsigned version) {
+  const unsigned seed = child * 1000003u + key * 1009u + version;
+  return MakeEntries(seed, seed * 7919u % 300u);
+}
+
+// Stores and reads back sets for `seconds`; returns 0 or the line of the first
+// mismatch. Each process owns its keys, so what it reads must be what it wrote.
+int StressChild(set_m& store, unsigned child, int seconds,
+                const std::string& report) {
+  std::mt19937 rng(child);
+  std::map<unsigned, std::pair<unsigned, unsigned>> mine;  // key -> id, version
+  unsigned inserts = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    unsigned key = static_cast<unsigned>(mine.size());
+    if (!mine.empty() && rng() % 3 == 0) key = rng() % mine.size();
+    auto& [id, version] = mine[key];
+    ++version;
+    const auto entries = Version(child, key, version);
+    const std::string name = std::to_string(child) + "/" + std::to_string(key);
+    unsigned got = 0;
+    if (store.Set_insert(name, "", version, entries, std::to_string(version),
+                         "", got) != 0)
+      return __LINE__;
+    if (id != 0 && got != id) return __LINE__;
+    id = got;
+    ++inserts;
+
+    // Read back this set and one older set of this process.
+    for (unsigned k : {key, static_cast<unsigned>(rng() % mine.size())}) {
+      const auto& [kid, kversion] = mine[k];
+      const auto want = Version(child, k, kversion);
+      unsigned n = 0, count = 0, total = 0;
+      const std::string kname = std::to_string(child) + "/" + std::to_string(k);
+      if (store.Set_find(kname, n, count, total) != 0 || n != kid ||
+          count != want.size() || total != kversion)
+        return __LINE__;
+      std::vector<dset_post_t> all;
+      if (store.Set_page(kid, 0, -1, all) != 0 || all != want) return __LINE__;
+      const unsigned start = want.empty() ? 0 : rng() % want.size();
+      std::vector<dset_post_t> page;
+      if (store.Set_page(kid, start, 20, page) != 0) return __LINE__;
+      const std::size_t stop = std::min<std::size_t>(want.size(), start + 20);
+      if (page != std::vector<dset_post_t>(want.begin() + std::min<std::size_t>(start, want.size()),
+                                           want.begin() + stop))
+        return __LINE__;
+      std::string skey, xq, word, stats;
+      if (store.Set_meta(kid, count, total, skey, xq, word, stats) != 0 ||
+          skey != kname || word != std::to_string(kversion))
+        return __LINE__;
+    }
+  }
+  std::ofstream out(report);
+  out << inserts << "\n";
+  for (const auto& [key, iv] : mine)
+    out << key << " " << iv.first << " " << iv.second << "\n";
+  return out.good() ? 0 : __LINE__;
+}
+
+TEST_F(SetStoreTest, EightProcessesStoreAndPageAtOnce) {
+  constexpr unsigned kChildren = 8;
+  constexpr int kSeconds = 10;
+  std::vector<pid_t> pids;
+  for (unsigned c = 0; c < kChildren; ++c) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+      ::_exit(StressChild(*store_, c, kSeconds,
+                          dir_.path() + "/report" + std::to_string(c)));
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "child failed at line";
+  }
+
+  // Every set reads back exactly, every key has its own number, and the
+  // counters count every store.
+  std::set<unsigned> ids;
+  unsigned keys = 0, inserts = 0;
+  for (unsigned c = 0; c < kChildren; ++c) {
+    std::ifstream in(dir_.path() + "/report" + std::to_string(c));
+    unsigned n = 0;
+    ASSERT_TRUE(in >> n);
+    inserts += n;
+    unsigned key, id, version;
+    while (in >> key >> id >> version) {
+      ++keys;
+      EXPECT_TRUE(ids.insert(id).second) << id;
+      unsigned found = 0, count = 0, total = 0;
+      const std::string name = std::to_string(c) + "/" + std::to_string(key);
+      ASSERT_EQ(store_->Set_find(name, found, count, total), 0);
+      EXPECT_EQ(found, id);
+      EXPECT_EQ(ReadAll(id), Version(c, key, version)) << name;
+    }
+  }
+  EXPECT_GT(keys, kChildren);
+  RecordProperty("inserts", static_cast<int>(inserts));
+  unsigned cur = 0, t = 0;
+  ASSERT_EQ(store_->get_cur_setnumber(cur), 0);
+  ASSERT_EQ(store_->get_time_sequence(t), 0);
+  EXPECT_EQ(cur, keys);
+  EXPECT_EQ(t, inserts);
+}
+
+int g_stop_pipe = -1;
+int g_stop_after = 0;
+
+// In the child: tell the parent where the store stands, then wait to be killed.
+void StopHere(int writes_done) {
+  if (writes_done != g_stop_after) return;
+  char c = 1;
+  if (::write(g_stop_pipe, &c, 1) != 1) ::_exit(3);
+  for (;;) ::pause();
+}
+
+// Runs Set_insert in a child that is killed with SIGKILL after `writes` writes.
+void KillInsertAfter(set_m& store, const std::string& key,
+                     const std::vector<dset_post_t>& entries, int writes) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    g_stop_pipe = fds[1];
+    g_stop_after = writes;
+    set_m::set_insert_hook(StopHere);
+    unsigned n = 0;
+    store.Set_insert(key, "", 1, entries, "", "", n);
+    ::_exit(2);  // never reached: the hook waits for the kill
+  }
+  ::close(fds[1]);
+  char c = 0;
+  ASSERT_EQ(::read(fds[0], &c, 1), 1) << "child finished before the kill";
+  ::close(fds[0]);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST_F(SetStoreTest, WriterKilledMidwayLeavesAServingStore) {
+  // A new set has five writes (entries, meta, key, two counters), a refresh
+  // four (entries, meta, key, clock).
+  for (int writes = 1; writes <= 5; ++writes) {
+    SCOPED_TRACE("killed after write " + std::to_string(writes));
+    const std::string key = "new" + std::to_string(writes);
+    const auto entries = MakeEntries(writes, 1000);
+    KillInsertAfter(*store_, key, entries, writes);
+
+    unsigned id = 0, count = 0, total = 0;
+    ASSERT_EQ(store_->Set_find(key, id, count, total), 0);
+    if (writes < 3) {
+      EXPECT_EQ(id, 0u);  // not findable before its key is written
+    } else {
+      EXPECT_NE(id, 0u);
+      EXPECT_EQ(count, entries.size());
+      EXPECT_EQ(ReadAll(id), entries);
+    }
+    // The next requests are served: the key stored again, and a new one.
+    const auto again = MakeEntries(writes + 100, 7);
+    const unsigned stored = Insert(key, again);
+    if (id != 0) {
+      EXPECT_EQ(stored, id);
+    }
+    EXPECT_EQ(ReadAll(stored), again);
+    const unsigned other = Insert("after" + std::to_string(writes), again);
+    EXPECT_NE(other, stored);
+    EXPECT_EQ(ReadAll(other), again);
+  }
+  for (int writes = 1; writes <= 4; ++writes) {
+    SCOPED_TRACE("refresh killed after write " + std::to_string(writes));
+    const std::string key = "old" + std::to_string(writes);
+    const unsigned id = Insert(key, MakeEntries(writes, 500));
+    KillInsertAfter(*store_, key, MakeEntries(writes + 50, 20), writes);
+    unsigned found = 0, count = 0, total = 0;
+    ASSERT_EQ(store_->Set_find(key, found, count, total), 0);
+    EXPECT_EQ(found, id);
+    EXPECT_EQ(Insert(key, MakeEntries(writes + 60, 3)), id);
+    EXPECT_EQ(ReadAll(id), MakeEntries(writes + 60, 3));
+  }
+}
+
+}  // namespace
