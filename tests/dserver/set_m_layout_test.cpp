@@ -164,9 +164,9 @@ TEST(SetDb, ErrMsgNamesEveryKindOfCode) {
 
 TEST(SetDb, CreateMakesTheFilesAndAnEmptyStore) {
   TempDir dir;
-  set_m store("TEST", dir.path(), 0, true);
+  set_m store("TEST", dir.str(), 0, true);
   ASSERT_EQ(store.CreateSetDB(), 0);
-  const std::string home = dir.path() + "/set";
+  const std::string home = dir.str() + "/set";
   EXPECT_EQ(Slurp(home + "/_SET_LOCK_FILE"), "set lock file..\n");
   EXPECT_EQ(Slurp(home + "/DB_CONFIG"),
             "set_lk_max_locks 500000\nset_lk_max_lockers 100000\n"
@@ -198,7 +198,7 @@ TEST_F(SetStoreTest, StoredSetIsLaidOutByteForByte) {
                             "st");
   ASSERT_EQ(n, 1u);
   ASSERT_EQ(store_->CloseSetDB(), 0);
-  const std::string file = dir_.path() + "/set/TEST.SET";
+  const std::string file = dir_.str() + "/set/TEST.SET";
   EXPECT_EQ(DumpRecords(Dump(file, "TS_TABLE")),
             (std::vector<std::string>{"CHECK_POINT", "\\00\\00\\00\\00",
                                       "CUR_SETNUMBER", "\\01\\00\\00\\00",
@@ -222,7 +222,7 @@ TEST(SetDb, StartUpReusesOrReplacesTheStore) {
   TempDir dir;
   unsigned set_number = 0;
   {
-    set_m store("TEST", dir.path(), 0, true);
+    set_m store("TEST", dir.str(), 0, true);
     // Reuse over nothing makes a store.
     ASSERT_EQ(store.StartSetDB(true), 0);
     ASSERT_EQ(store.Set_insert("k", "", 1, MakeEntries(1, 3), "", "",
@@ -232,7 +232,7 @@ TEST(SetDb, StartUpReusesOrReplacesTheStore) {
     EXPECT_EQ(store.CloseSetDB(), 0);  // a second close touches nothing
   }
   {
-    set_m store("TEST", dir.path(), 0, true);
+    set_m store("TEST", dir.str(), 0, true);
     ASSERT_EQ(store.StartSetDB(true), 0);
     unsigned found = 0, count = 0, total = 0;
     ASSERT_EQ(store.Set_find("k", found, count, total), 0);
@@ -240,7 +240,7 @@ TEST(SetDb, StartUpReusesOrReplacesTheStore) {
     EXPECT_EQ(count, 3u);
   }
   {
-    set_m store("TEST", dir.path(), 0, true);
+    set_m store("TEST", dir.str(), 0, true);
     ASSERT_EQ(store.StartSetDB(false), 0);
     unsigned found = 9, count = 9, total = 9, cur = 9;
     ASSERT_EQ(store.Set_find("k", found, count, total), 0);
@@ -252,20 +252,20 @@ TEST(SetDb, StartUpReusesOrReplacesTheStore) {
 
 TEST(SetDb, DestroyAndOpenOfAMissingStoreGiveNoSuchFile) {
   TempDir dir;
-  set_m store("TEST", dir.path() + "/absent", 0, true);
+  set_m store("TEST", dir.str() + "/absent", 0, true);
   EXPECT_EQ(store.DestroySetDB(), ENOENT);
   EXPECT_EQ(store.OpenSetDB(), ENOENT);
   EXPECT_FALSE(store.is_open());
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/absent"));
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/absent"));
 
-  set_m made("TEST", dir.path(), 0, true);
+  set_m made("TEST", dir.str(), 0, true);
   ASSERT_EQ(made.CreateSetDB(), 0);
   ASSERT_EQ(made.DestroySetDB(), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/set"));
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/set"));
   // Destroy also clears a store whose creation stopped before its log directory.
-  ASSERT_TRUE(std::filesystem::create_directory(dir.path() + "/set"));
+  ASSERT_TRUE(std::filesystem::create_directory(dir.str() + "/set"));
   EXPECT_EQ(made.DestroySetDB(), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/set"));
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/set"));
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(SetStoreTest, CheckPointMakesOlderSetsDirty) {
 
 TEST_F(SetStoreTest, ReadOnlyStoreRefusesInsertAndPage) {
   ASSERT_EQ(Insert("k", MakeEntries(1, 4), 8), 1u);
-  set_m reader("TEST", dir_.path(), 0, false);
+  set_m reader("TEST", dir_.str(), 0, false);
   ASSERT_EQ(reader.OpenSetDB(), 0);
   unsigned n = 0, count = 0, total = 0;
   std::vector<dset_post_t> out;
@@ -183,7 +183,7 @@ TEST_F(SetStoreTest, ReadOnlyStoreRefusesInsertAndPage) {
 
 TEST_F(SetStoreTest, MissingLockFileFailsEveryOperationWithItsLockCode) {
   ASSERT_EQ(Insert("k", MakeEntries(1, 4)), 1u);
-  ASSERT_EQ(std::remove((dir_.path() + "/set/_SET_LOCK_FILE").c_str()), 0);
+  ASSERT_EQ(std::remove((dir_.str() + "/set/_SET_LOCK_FILE").c_str()), 0);
   unsigned n = 0, count = 0, total = 0;
   std::string key, xq, word, stats;
   std::vector<dset_post_t> out;
@@ -197,7 +197,7 @@ TEST_F(SetStoreTest, MissingLockFileFailsEveryOperationWithItsLockCode) {
 
 TEST(SetStoreClosed, OperationsOnAClosedStoreFailCleanly) {
   TempDir dir;
-  set_m store("TEST", dir.path(), 0, true);
+  set_m store("TEST", dir.str(), 0, true);
   ASSERT_EQ(store.CreateSetDB(), 0);  // lock file present, handles not open
   unsigned n = 0, count = 0, total = 0, v = 0;
   std::vector<dset_post_t> out;

@@ -85,7 +85,7 @@ TEST_F(SetStoreTest, EightProcessesStoreAndPageAtOnce) {
     ASSERT_GE(pid, 0);
     if (pid == 0)
       ::_exit(StressChild(*store_, c, kSeconds,
-                          dir_.path() + "/report" + std::to_string(c)));
+                          dir_.str() + "/report" + std::to_string(c)));
     pids.push_back(pid);
   }
   for (pid_t pid : pids) {
@@ -100,7 +100,7 @@ TEST_F(SetStoreTest, EightProcessesStoreAndPageAtOnce) {
   std::set<unsigned> ids;
   unsigned keys = 0, inserts = 0;
   for (unsigned c = 0; c < kChildren; ++c) {
-    std::ifstream in(dir_.path() + "/report" + std::to_string(c));
+    std::ifstream in(dir_.str() + "/report" + std::to_string(c));
     unsigned n = 0;
     ASSERT_TRUE(in >> n);
     inserts += n;

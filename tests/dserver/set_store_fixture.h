@@ -1,33 +1,16 @@
-// Test helpers for the result-set store: a private temporary directory and a
-// store opened in it, and the deterministic entries the tests store and read
-// back. Single-threaded; a forked child must leave with _exit.
+// Test helpers for the result-set store: a store opened in a private temporary
+// directory, and the deterministic entries the tests store and read back. Single-threaded; a forked child must leave with _exit.
 #ifndef TARVINO_TESTS_DSERVER_SET_STORE_FIXTURE_H_
 #define TARVINO_TESTS_DSERVER_SET_STORE_FIXTURE_H_
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "set_m.h"
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = "/tmp/tarvino-set-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // `n` entries that differ from those of any other (seed, n).
 inline std::vector<dset_post_t> MakeEntries(unsigned seed, unsigned n) {
@@ -43,8 +26,7 @@ inline std::vector<dset_post_t> MakeEntries(unsigned seed, unsigned n) {
 class SetStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(dir_.path().empty());
-    store_ = std::make_unique<set_m>("TEST", dir_.path(), 0, true);
+    store_ = std::make_unique<set_m>("TEST", dir_.str(), 0, true);
     ASSERT_EQ(store_->StartSetDB(false), 0);
   }
 
