@@ -262,6 +262,14 @@ TEST(SetDb, DestroyAndOpenOfAMissingStoreGiveNoSuchFile) {
   ASSERT_EQ(made.CreateSetDB(), 0);
   ASSERT_EQ(made.DestroySetDB(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.str() + "/set"));
+  // Without its region files the environment is made anew from DB_CONFIG,
+  // which the engine must accept.
+  ASSERT_EQ(made.CreateSetDB(), 0);
+  for (const auto& e : std::filesystem::directory_iterator(dir.str() + "/set"))
+    if (e.path().filename().string().rfind("__db.", 0) == 0)
+      std::filesystem::remove(e.path());
+  ASSERT_EQ(made.DestroySetDB(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/set"));
   // Destroy also clears a store whose creation stopped before its log directory.
   ASSERT_TRUE(std::filesystem::create_directory(dir.str() + "/set"));
   EXPECT_EQ(made.DestroySetDB(), 0);
