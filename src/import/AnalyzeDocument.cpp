@@ -1,0 +1,71 @@
+#include "AnalyzeDocument.h"
+
+#include <iostream>
+
+#include "IconvString.h"
+
+namespace {
+
+int SplitError(const std::string& message, const std::string& text) {
+  const std::string dashes(67, '-');
+  std::cout << message << "\n" << dashes << "\n" << text << "\n" << dashes
+            << "\n";
+  return -1;
+}
+
+// Each entity begins with its only "&", so a match made by a replacement
+// can only start where the replacement went: scanning on from there finds
+// exactly what a search from the start of the value would.
+void ReplaceAll(std::string& value, const std::string& from, char to) {
+  for (size_t at = value.find(from); at != std::string::npos;
+       at = value.find(from, at)) {
+    value.replace(at, from.size(), 1, to);
+  }
+}
+
+}  // namespace
+
+int AnalyzeDocument(T_DOC& doc, std::vector<std::string>& names,
+                    std::vector<std::string>& values) {
+  std::string text = doc.doc_text;
+  const std::string number = std::to_string(doc.doc_count);
+  for (size_t open = text.find("<!--"); open != std::string::npos;
+       open = text.find("<!--", open)) {
+    const size_t close = text.find("-->", open + 4);
+    if (close == std::string::npos)
+      return SplitError("ERROR [" + number + Ko(" : 주석의 끝('-->')을 찾을 수 없습니다"),
+                        text);
+    text.erase(open, close + 3 - open);
+  }
+
+  size_t pos = 0;
+  while (true) {
+    const size_t lt = text.find('<', pos);
+    if (lt == std::string::npos) return 1;
+    const size_t gt = text.find('>', lt + 1);
+    if (gt == std::string::npos)
+      return SplitError("ERROR [" + number + Ko(" : '>'를 찾을 수 없습니다"), text);
+    const std::string name = text.substr(lt + 1, gt - lt - 1);
+    const std::string closing = "</" + name + ">";
+    const size_t end = text.find(closing, gt + 1);
+    if (end == std::string::npos)
+      return SplitError(Ko("ERROR : 종료태그[") + closing + Ko("]를 찾을 수 없습니다"),
+                        text);
+    std::string value = text.substr(gt + 1, end - gt - 1);
+    names.push_back(name);
+    values.push_back(doc.encoding == 0 ? EUCONVCODE(value) : std::move(value));
+    pos = end + 1;
+  }
+}
+
+int ChangeSpecialChars(T_DOC& doc, const std::vector<std::string>& names,
+                       std::vector<std::string>& values) {
+  for (size_t i = 0; i < values.size() && i < names.size(); ++i) {
+    if (!doc.convert_sections.empty() && !doc.convert_sections.count(names[i]))
+      continue;
+    ReplaceAll(values[i], "&amp;", '&');
+    ReplaceAll(values[i], "&gt;", '>');
+    ReplaceAll(values[i], "&lt;", '<');
+  }
+  return 1;
+}

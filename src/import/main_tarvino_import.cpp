@@ -1,0 +1,3 @@
+#include "ImportMain.h"
+
+int main(int argc, char** argv) { return ImportMain(argc, argv); }
