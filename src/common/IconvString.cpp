@@ -3,8 +3,6 @@
 #include <strings.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "IconvHandle.h"
