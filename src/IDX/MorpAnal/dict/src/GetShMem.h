@@ -1,0 +1,62 @@
+// The nine System V segments of the shared dictionaries under the fixed keys
+// of DIC_SHM_KEY, and the flock that makes create-and-fill atomic for every
+// process that attaches. GetShMem returns 1 (created: fill it while holding
+// the DicShmLock), 0 (attached, read-only) or -1; a failed attach ends the
+// process with status 1. Segments outlive every process.
+#ifndef TARVINO_IDX_GETSHMEM_H_
+#define TARVINO_IDX_GETSHMEM_H_
+
+#include <array>
+#include <string>
+
+#include "UniqueFd.h"
+
+enum DIC_SHM_KEY {
+  SHMKEY_CNDIC = 0x10,
+  SHMKEY_CNCON = 0x20,
+  SHMKEY_MAINDIC = 0x30,
+  SHMKEY_NTAILDIC = 0x50,
+  SHMKEY_PTAILDIC = 0x60,
+  SHMKEY_BTAILDIC = 0x70,
+  SHMKEY_NTAILCON = 0x80,
+  SHMKEY_PTAILCON = 0x90,
+  SHMKEY_BTAILCON = 0x100,
+};
+
+struct DicShmEntry {
+  int key;
+  const char* file;  // the dictionary file the segment holds
+};
+// In key order.
+extern const std::array<DicShmEntry, 9> kDicShmTable;
+
+// The file name of a key, nullptr for a key outside the table.
+const char* DicShmFileName(int key);
+
+// Segments are made 0644: only their creator writes them.
+constexpr int kDicShmMode = 0644;
+// Lock file in the dictionary directory.
+constexpr char kDicShmLockName[] = "DICSHM.LCK";
+
+// Exclusive flock held from before GetShMem until the segment is filled (or
+// its roots computed). Falls back to locking the directory itself when the
+// lock file can be neither created nor opened (a read-only directory).
+class DicShmLock {
+ public:
+  explicit DicShmLock(const std::string& dir);
+  bool held() const { return held_; }
+
+ private:
+  UniqueFd fd_;
+  bool held_ = false;
+};
+
+int GetShMem(int key, unsigned size, unsigned char** ptr);
+// Detaches; returns the detach result, 0 when nothing is attached. The
+// segment stays in the system.
+int ClearShMem(unsigned char** ptr);
+// Detaches and removes a segment this process created but could not fill,
+// so the next process builds it again.
+void RemoveShMem(int key, unsigned char** ptr);
+
+#endif  // TARVINO_IDX_GETSHMEM_H_

@@ -1,0 +1,13 @@
+#include "DicLoadSteps.h"
+#include "GetShMem.h"
+
+int LoadCNDic(const char* dir) {
+  if (!DicDirFits(dir)) return 0;
+  DicShmLock lock(dir);
+  const SharedDic cn = {"DICCN", SHMKEY_CNDIC, SHMKEY_CNCON, &CNDic_Header,
+                        &CNDic_Roots, &sh_CNDIC_ptr, &sh_CNDICCON_ptr,
+                        &CNDic_Cons, &CNDic_ConsLen};
+  int loaded = LoadSharedDic(dir, cn);
+  if (loaded < 0) ClearCNDic();
+  return loaded == 1 ? 1 : 0;
+}

@@ -1,0 +1,113 @@
+#include <cstdio>
+#include <string>
+
+#include "DicLoadSteps.h"
+#include "GetShMem.h"
+#include "Memory.h"
+#include "UTIL_Exit.h"
+#include "UTIL_File.h"
+#include "UserDic.h"
+
+namespace {
+
+// The main dictionary into the segment under 0x30.
+int LoadMainDic(const std::string& dir) {
+  std::string path = dir + "/DICMAIN.DIC";
+  DicFile file = OpenDicFile(path);
+  if (!file) MissingDicFile(path, 1);
+  if (!ReadDicHeader(file.get(), Dic_Header)) return 0;
+  long length = UTIL_FileLength(file.get());
+  uint32_t total = 0;
+  if (length < 0 || !CheckDicHeader(Dic_Header, kDicNodeBytes,
+                                    static_cast<uint64_t>(length), total)) {
+    std::fputs(kCheckVersion, stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  DicShmLock lock(dir);
+  switch (LoadDicSegment(file.get(), SHMKEY_MAINDIC, Dic_Header, kDicNodeBytes,
+                         total, 0, &sh_MAINDIC_ptr, Dic_Roots)) {
+    case kSegmentReady:
+      return 1;
+    case kSegmentReadFailed:
+      ClearDic();
+      return 0;
+    case kSegmentCorrupt:
+      ClearDic();
+      [[fallthrough]];
+    case kSegmentUnavailable:
+      std::fputs(kCheckVersion, stdout);
+      std::fflush(stdout);
+      return 0;
+  }
+  return 0;
+}
+
+struct PrivateDic {
+  const char* file;   // "DICJOSA.DIC"
+  const char* tag;    // "DICJOSA", named in the limit message
+  const char* label;  // "JDic_Header"; nullptr: the short limit message
+  DicHeaderArray* header;
+  DicRootArray* roots;
+};
+
+[[noreturn]] void OversizedBucket(const PrivateDic& dic, int bucket,
+                                  uint32_t size) {
+  std::string text;
+  if (dic.label != nullptr) {
+    text = std::string(dic.label) + "[" + std::to_string(bucket) +
+           "].size:" + std::to_string(size) + "\n" + "the limit value of " +
+           dic.label + "[].size is " + std::to_string(kPrivateBucketMax);
+  }
+  text += std::string("Error:[") + dic.tag + "]  " + kCheckVersion;
+  UTIL_Exit(1, text);
+}
+
+// A particle, ending or auxiliary dictionary into one private block per
+// bucket (its nodes and 16 spare bytes).
+int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
+  std::string path = dir + "/" + dic.file;
+  DicFile file = OpenDicFile(path);
+  if (!file) MissingDicFile(path, 1);
+  DicHeaderArray& header = *dic.header;
+  if (!ReadDicHeader(file.get(), header)) return 0;
+  long length = UTIL_FileLength(file.get());
+  uint32_t total = 0;
+  if (length < 0 || !CheckDicHeader(header, kDicNodeBytes,
+                                    static_cast<uint64_t>(length), total))
+    UTIL_Exit(1, kCheckVersion);
+  for (int b = 0; b < kDicBuckets; ++b) {
+    uint32_t size = header[b].size;
+    if (size == 0) continue;
+    if (size > kPrivateBucketMax) OversizedBucket(dic, b, size);
+    auto* block =
+        static_cast<unsigned char*>(MemoryCreate(size + 16, UTIL_EXIT_ON_FAIL));
+    (*dic.roots)[b] = block;
+    if (!UTIL_FileSeek(file.get(), header[b].start, UTIL_SEEK_SET) ||
+        UTIL_FileRead(file.get(), block, UTIL_READ_ITEM, size) != 1) {
+      ClearDic();
+      return 0;
+    }
+    if (!CheckDicNodes(block, header[b].items)) UTIL_Exit(1, kCheckVersion);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int LoadDictionary(const char* dir) {
+  if (!DicDirFits(dir)) return 0;
+  if (LoadMainDic(dir) != 1) return 0;
+  const PrivateDic privates[] = {
+      {"DICJOSA.DIC", "DICJOSA", "JDic_Header", &JDic_Header, &JDic_Roots},
+      {"DICEOMI.DIC", "DICEOMI", "EDic_Header", &EDic_Header, &EDic_Roots},
+      {"DICBOJO.DIC", "DICBOJO", nullptr, &BDic_Header, &BDic_Roots},
+  };
+  for (const PrivateDic& dic : privates)
+    if (LoadPrivateDic(dir, dic) != 1) return 0;
+  InitTAILDicHeader();
+  if (LoadTAILDic(dir) != 1) return 0;
+  if (LoadCNDic(dir) != 1) return 0;
+  LoadUserDic(dir);
+  return 1;
+}

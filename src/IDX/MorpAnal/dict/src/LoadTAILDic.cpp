@@ -1,0 +1,26 @@
+#include "DicLoadSteps.h"
+#include "GetShMem.h"
+
+int LoadTAILDic(const char* dir) {
+  if (!DicDirFits(dir)) return 0;
+  DicShmLock lock(dir);
+  const SharedDic tails[] = {
+      {"DICNTAIL", SHMKEY_NTAILDIC, SHMKEY_NTAILCON, &NTAILDic_Header,
+       &NTAILDic_Roots, &sh_NTAILDIC_ptr, &sh_NTAILDIC_Cons_ptr,
+       &NTAILDic_Cons, &NTAILDic_ConsLen},
+      {"DICPTAIL", SHMKEY_PTAILDIC, SHMKEY_PTAILCON, &PTAILDic_Header,
+       &PTAILDic_Roots, &sh_PTAILDIC_ptr, &sh_PTAILDIC_Cons_ptr,
+       &PTAILDic_Cons, &PTAILDic_ConsLen},
+      {"DICBTAIL", SHMKEY_BTAILDIC, SHMKEY_BTAILCON, &BTAILDic_Header,
+       &BTAILDic_Roots, &sh_BTAILDIC_ptr, &sh_BTAILDIC_Cons_ptr,
+       &BTAILDic_Cons, &BTAILDic_ConsLen},
+  };
+  for (const SharedDic& tail : tails) {
+    // A missing file leaves what is attached until ClearDic; a failed read
+    // releases the whole tail group.
+    int loaded = LoadSharedDic(dir, tail);
+    if (loaded < 0) ClearTAILDic();
+    if (loaded != 1) return 0;
+  }
+  return 1;
+}

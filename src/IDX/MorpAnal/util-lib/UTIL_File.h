@@ -1,0 +1,47 @@
+// UTIL_ file helpers of the dictionary code: open, read, seek and close a
+// stdio file selected by numeric mode codes. UTIL_FileOpen with
+// UTIL_EXIT_ON_FAIL ends the process (status 1, no message) when the file
+// cannot be opened; every other failure is returned. Not thread-safe only in
+// the sense of stdio: one FILE per caller.
+#ifndef TARVINO_IDX_UTIL_FILE_H_
+#define TARVINO_IDX_UTIL_FILE_H_
+
+#include <cstddef>
+#include <cstdio>
+
+enum UTIL_MODE {
+  UTIL_READ = 101,
+  UTIL_WRITE = 102,
+  UTIL_APPEND = 103,
+  UTIL_TEXT = 105,
+  UTIL_BINARY = 106,
+  UTIL_EXIT_ON_FAIL = 201,
+  UTIL_RETURN_ON_FAIL = 202,
+  UTIL_READ_LINE = 301,
+  UTIL_READ_ALL = 302,
+  UTIL_READ_ITEM = 303,
+  UTIL_SEEK_SET = 401,
+  UTIL_SEEK_END = 402,
+  UTIL_SEEK_CUR = 403,
+};
+
+// 1 on success; 0 when the file cannot be opened with UTIL_RETURN_ON_FAIL
+// (or the open mode is unknown).
+int UTIL_FileOpen(const char* name, int open_mode, int fail_mode,
+                  int file_mode, std::FILE** fp);
+void UTIL_FileClose(std::FILE* fp);
+
+// UTIL_READ_ITEM: 1 when size bytes were read, else 0. UTIL_READ_LINE: the
+// cleaned line's length (at most size - 1 bytes), 0 at the end of the file.
+// UTIL_READ_ALL: 1 when the whole file (at most size bytes) was read, then
+// rewinds. Any other mode: -1.
+int UTIL_FileRead(std::FILE* fp, void* buf, int read_mode, std::size_t size);
+// 1 on success, 0 when the position could not be set.
+int UTIL_FileSeek(std::FILE* fp, long offset, int origin);
+// Length of an open file in bytes, -1 when unknown; keeps the position.
+long UTIL_FileLength(std::FILE* fp);
+
+// Strips blanks at the start and blanks, CR and LF at the end, in place.
+void UTIL_CleanStr(char* s);
+
+#endif  // TARVINO_IDX_UTIL_FILE_H_

@@ -1,0 +1,346 @@
+// Dictionary loading into System V segments. This program runs in its own IPC
+// namespace, so the fixed keys are ours alone; every test starts and ends
+// without segments.
+#include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "DicGen.h"
+#include "DicStore.h"
+#include "GetShMem.h"
+#include "MakeHanBuf.h"
+#include "UserDic.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // exit status, or -1 after a signal
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs body in a child process with its standard streams captured; the
+// child's exit status is body's result unless body ends the process itself.
+Outcome InChild(const std::function<int()>& body) {
+  fs::path out = fs::temp_directory_path() / ("dicload-out-" + std::to_string(::getpid()));
+  fs::path err = fs::temp_directory_path() / ("dicload-err-" + std::to_string(::getpid()));
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    int rc = body();
+    std::fflush(nullptr);
+    ::_exit(rc);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  Outcome result;
+  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  fs::remove(out);
+  fs::remove(err);
+  return result;
+}
+
+bool SegmentExists(int key) { return ::shmget(key, 0, 0) >= 0; }
+
+shmid_ds SegmentStat(int key) {
+  shmid_ds ds{};
+  int id = ::shmget(key, 0, 0);
+  if (id >= 0) ::shmctl(id, IPC_STAT, &ds);
+  return ds;
+}
+
+void RemoveAllSegments() {
+  for (const DicShmEntry& e : kDicShmTable) {
+    int id = ::shmget(e.key, 0, 0);
+    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
+  }
+}
+
+uint64_t SumOfSizes(const fs::path& dic) {
+  std::string bytes = ReadFile(dic);
+  uint64_t sum = 0;
+  for (int b = 0; b < kDicBuckets; ++b)
+    sum += DecodeDicHeader(reinterpret_cast<const unsigned char*>(bytes.data()) +
+                           b * kDicHeaderBytes).size;
+  return sum;
+}
+
+int Load(const fs::path& dir) {
+  InitDicHeader();
+  return LoadDictionary(dir.c_str());
+}
+
+class DicLoadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveAllSegments();
+    dir_ = fs::temp_directory_path() / ("k_dic-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(GenerateDictionariesFromFile(
+                  TARVINO_SOURCE_DIR "/tests/support/k_dic_words.txt", dir_.string()),
+              "");
+  }
+  void TearDown() override {
+    ClearDic();
+    InitUserDicHeader();
+    RemoveAllSegments();
+    fs::remove_all(dir_);
+  }
+
+  // Overwrites bytes of a dictionary file at offset.
+  void Patch(const char* file, std::size_t offset, const std::string& bytes) {
+    std::string data = ReadFile(dir_ / file);
+    data.replace(offset, bytes.size(), bytes);
+    WriteFile(dir_ / file, data);
+  }
+  DIC_HEADER Header(const char* file, int bucket) {
+    std::string data = ReadFile(dir_ / file);
+    return DecodeDicHeader(reinterpret_cast<const unsigned char*>(data.data()) +
+                           bucket * kDicHeaderBytes);
+  }
+  static std::string LE32(uint32_t v) {
+    std::string s(4, '\0');
+    PutLE32(reinterpret_cast<unsigned char*>(s.data()), v);
+    return s;
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(DicLoadTest, FirstProcessFillsTheNineSegmentsTheNextAttaches) {
+  Outcome first = InChild([&] { return Load(dir_); });
+  ASSERT_EQ(first.status, 1) << first.out << first.err;
+
+  const std::pair<int, const char*> sized[] = {
+      {0x30, "DICMAIN.DIC"}, {0x50, "DICNTAIL.DIC"}, {0x60, "DICPTAIL.DIC"},
+      {0x70, "DICBTAIL.DIC"}, {0x10, "DICCN.DIC"}};
+  for (const auto& [key, file] : sized) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(SegmentStat(key).shm_segsz, SumOfSizes(dir_ / file));
+  }
+  const std::pair<int, const char*> texts[] = {
+      {0x80, "DICNTAIL.CON"}, {0x90, "DICPTAIL.CON"}, {0x100, "DICBTAIL.CON"},
+      {0x20, "DICCN.CON"}};
+  for (const auto& [key, file] : texts) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(SegmentStat(key).shm_segsz, fs::file_size(dir_ / file));
+  }
+  for (const DicShmEntry& e : kDicShmTable) {
+    SCOPED_TRACE(e.file);
+    EXPECT_EQ(SegmentStat(e.key).shm_perm.mode & 0777, 0644u);
+  }
+
+  // ipcs -m lists the keys with those sizes.
+  std::string listing;
+  if (std::FILE* p = ::popen("ipcs -m", "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) listing += buf;
+    ::pclose(p);
+  }
+  EXPECT_NE(listing.find("0x00000100"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("0x00000030"), std::string::npos) << listing;
+
+  // The second process attaches: the creator stays the first one, and it
+  // reads the same words.
+  pid_t creator = SegmentStat(0x30).shm_cpid;
+  ASSERT_EQ(Load(dir_), 1);
+  EXPECT_EQ(SegmentStat(0x30).shm_cpid, creator);
+  EXPECT_NE(creator, ::getpid());
+  int bucket = KscBucket(0xC7, 0xD0);  // 학
+  ASSERT_NE(Dic_Roots[bucket], nullptr);
+  EXPECT_EQ(DicNodeAt(Dic_Roots[bucket], 0).han, KscUnit(0xC7, 0xD0));
+  EXPECT_EQ(DicNodeAt(JDic_Roots[KscBucket(0xC0, 0xBB)], 0).info, 3);  // 을
+  int dabucket = KscBucket(0xB4, 0xD9);  // 다: the reversed 했다
+  TAILDIC_NODE leaf = TailNodeAt(PTAILDic_Roots[dabucket], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PTAILDic_Cons) + leaf.InfoStart,
+                        leaf.InfoLen),
+            ToEucKr("하/xsv+었/ep+다/ef&7"));
+  EXPECT_EQ(isDicExist, 1);
+  EXPECT_EQ(UserDic_Header[AsciiBucket('A')].items, 3u);
+
+  // Released twice without harm; the segments stay.
+  EXPECT_EQ(ClearDic(), 1);
+  EXPECT_EQ(ClearDic(), 1);
+  EXPECT_EQ(sh_MAINDIC_ptr, nullptr);
+  EXPECT_EQ(JDic_Roots[KscBucket(0xC0, 0xBB)], nullptr);
+  EXPECT_TRUE(SegmentExists(0x30));
+}
+
+TEST_F(DicLoadTest, AttachWaitsForTheFillToFinish) {
+  // Another process holds the lock, as a creator does while it fills. (A lock
+  // taken here would be shared with every forked child.)
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  std::fflush(nullptr);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    DicShmLock lock(dir_.string());
+    char c = lock.held() ? 'y' : 'n';
+    (void)!::write(held[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  pid_t loader = ::fork();
+  if (loader == 0) ::_exit(Load(dir_));
+  ::usleep(200 * 1000);
+  int wstatus = 0;
+  EXPECT_EQ(::waitpid(loader, &wstatus, WNOHANG), 0);  // still waiting
+  EXPECT_FALSE(SegmentExists(0x30));
+  (void)!::write(release[1], "x", 1);
+  ASSERT_EQ(::waitpid(holder, &wstatus, 0), holder);
+  ASSERT_EQ(::waitpid(loader, &wstatus, 0), loader);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1);
+  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+}
+
+TEST_F(DicLoadTest, SegmentTooSmallForItsFile) {
+  // Left by an older, smaller dictionary.
+  ASSERT_GE(::shmget(0x50, 1, IPC_CREAT | 0644), 0);
+  Outcome tail = InChild([&] { return Load(dir_); });
+  EXPECT_EQ(tail.status, 255);
+  EXPECT_EQ(tail.out, "Error:[DICNTAIL.DIC]  Check the Dictionary version.\n");
+  RemoveAllSegments();
+
+  ASSERT_GE(::shmget(0x30, 1, IPC_CREAT | 0644), 0);
+  Outcome main = InChild([&] { return Load(dir_); });
+  EXPECT_EQ(main.status, 0);  // LoadDictionary gave 0
+  EXPECT_EQ(main.out, "Error:[DICMAIN.DIC]  Check the Dictionary version.\n");
+}
+
+TEST_F(DicLoadTest, MissingFiles) {
+  fs::remove(dir_ / "DICEOMI.DIC");
+  Outcome eomi = InChild([&] { return Load(dir_); });
+  EXPECT_EQ(eomi.status, 1);
+  EXPECT_NE(eomi.err.find((dir_ / "DICEOMI.DIC").string()), std::string::npos)
+      << eomi.err;
+  fs::remove(dir_ / "DICMAIN.DIC");
+  Outcome main = InChild([&] { return Load(dir_); });
+  EXPECT_EQ(main.status, 1);
+  EXPECT_NE(main.err.find((dir_ / "DICMAIN.DIC").string()), std::string::npos);
+  EXPECT_EQ(std::count(main.err.begin(), main.err.end(), '\n'), 1);
+}
+
+TEST_F(DicLoadTest, MissingTailTextFailsTheLoadButKeepsWhatIsAttached) {
+  fs::remove(dir_ / "DICPTAIL.CON");
+  fs::remove(dir_ / "USERDIC.DIC");
+  EXPECT_EQ(Load(dir_), 0);
+  EXPECT_NE(sh_NTAILDIC_ptr, nullptr);
+  EXPECT_NE(sh_NTAILDIC_Cons_ptr, nullptr);
+  ClearDic();
+  EXPECT_EQ(sh_NTAILDIC_ptr, nullptr);
+}
+
+TEST_F(DicLoadTest, WithoutUserDictionaryTheLoadSucceeds) {
+  fs::remove(dir_ / "USERDIC.DIC");
+  EXPECT_EQ(Load(dir_), 1);
+  EXPECT_EQ(isDicExist, 0);
+}
+
+TEST_F(DicLoadTest, DirectoryLongerThanTheLoaderTakes) {
+  std::string dir(115, 'd');
+  dir[0] = '/';
+  EXPECT_EQ(Load(dir), 0);
+  EXPECT_FALSE(SegmentExists(0x30));
+}
+
+TEST_F(DicLoadTest, PrivateBucketLimit) {
+  // Bucket 0 of the particles gets size bytes of (valid, empty) nodes at the
+  // end of the file.
+  auto with_bucket = [&](uint32_t size) {
+    std::string data = ReadFile(dir_ / "DICJOSA.DIC");
+    std::string header = LE32(size) + LE32(static_cast<uint32_t>(data.size())) +
+                         LE32(size / 8);
+    data.replace(0, 12, header);
+    data.append(size, '\0');
+    WriteFile(dir_ / "DICJOSA.DIC", data);
+  };
+  std::string pristine = ReadFile(dir_ / "DICJOSA.DIC");
+  with_bucket(1000);
+  EXPECT_EQ(InChild([&] { return Load(dir_); }).status, 1);  // loaded: 1
+
+  WriteFile(dir_ / "DICJOSA.DIC", pristine);
+  RemoveAllSegments();
+  with_bucket(1008);
+  Outcome big = InChild([&] { return Load(dir_) + 100; });
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(big.out,
+            "JDic_Header[0].size:1008\n"
+            "the limit value of JDic_Header[].size is 1000"
+            "Error:[DICJOSA]  Check the Dictionary version.\n");
+}
+
+TEST_F(DicLoadTest, CorruptFilesAreRefusedAndLeaveNoSegment) {
+  const int ga = KscBucket(0xB0, 0xA1);     // 가: 3 main nodes
+  const int deul = KscBucket(0xB5, 0xE9);   // 들: 1 noun-tail node
+  const int eul = KscBucket(0xC0, 0xBB);    // 을: 1 particle node
+  struct Case {
+    const char* name;
+    const char* file;
+    int bucket;
+    std::size_t field;   // byte offset within the header record, or
+    bool in_node;        // within the bucket's first node
+    uint32_t value;
+    int status;          // exit status of the loading child
+    int key;             // the segment that must not stay behind
+  };
+  const Case cases[] = {
+      {"size disagrees with items", "DICMAIN.DIC", ga, 8, false, 4, 100, 0x30},
+      {"bucket beyond the file", "DICMAIN.DIC", ga, 4, false, 1u << 30, 100, 0x30},
+      {"next outside the bucket", "DICMAIN.DIC", ga, 0, true, 3, 100, 0x30},
+      {"content outside the text", "DICNTAIL.DIC", deul, 4, true, 1000, 255, 0x50},
+      {"tail next outside the bucket", "DICNTAIL.DIC", deul, 0, true, 1, 255, 0x50},
+      {"particle next outside the bucket", "DICJOSA.DIC", eul, 0, true, 0x80000001,
+       1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string pristine = ReadFile(dir_ / c.file);
+    DIC_HEADER h = Header(c.file, c.bucket);
+    ASSERT_NE(h.size, 0u);
+    std::size_t at = c.in_node ? h.start + c.field : c.bucket * kDicHeaderBytes + c.field;
+    Patch(c.file, at, LE32(c.value));
+    Outcome o = InChild([&] { return Load(dir_) + 100; });
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_NE(o.out.find("Check the Dictionary version."), std::string::npos) << o.out;
+    if (c.key >= 0) {
+      EXPECT_FALSE(SegmentExists(c.key));
+    }
+    // Mended, the same directory loads.
+    WriteFile(dir_ / c.file, pristine);
+    EXPECT_EQ(InChild([&] { return Load(dir_) + 100; }).status, 101);
+    RemoveAllSegments();
+  }
+}

@@ -1,0 +1,22 @@
+// Test dictionary generator: turns a small UTF-8 word list into every file of
+// a dictionary directory ("lib/k_dic") in the analyser's binary format.
+// Word-list lines (blank lines and lines starting with "#" are skipped):
+//   MAIN|JOSA|EOMI|BOJO <word> <code>...     one trie entry with its codes
+//   NTAIL|PTAIL|BTAIL|CN <word> <content>    stored reversed for the tails
+//   USER <text>                              one line of "USERDIC.DIC"
+// Returns an empty string on success, else what went wrong.
+#ifndef TARVINO_TESTS_DICGEN_H_
+#define TARVINO_TESTS_DICGEN_H_
+
+#include <string>
+#include <string_view>
+
+std::string GenerateDictionaries(std::string_view word_list,
+                                 const std::string& out_dir);
+std::string GenerateDictionariesFromFile(const std::string& word_list_path,
+                                         const std::string& out_dir);
+
+// UTF-8 text as EUC-KR bytes; empty when it does not convert.
+std::string ToEucKr(std::string_view utf8);
+
+#endif  // TARVINO_TESTS_DICGEN_H_
