@@ -8,6 +8,7 @@
 
 #include "IconvString.h"
 #include "ServerTestFiles.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -17,14 +18,14 @@ class ServerConfigTest : public ::testing::Test {
 
   std::string Server(const std::string& extra = "") const {
     return "<SERVER TYPE=\"DTARVINO\" IP_ADDRESS=\"10.0.0.5\" TARVINO_ROOT=\"" +
-           dir_.path() + "\" PORT=\"7000\" NO_OF_CHILD=\"4\" " + extra + "/>";
+           dir_.str() + "\" PORT=\"7000\" NO_OF_CHILD=\"4\" " + extra + "/>";
   }
   static std::string Database(const std::string& extra = "") {
     return "<DATABASE DIRECTORY=\"/data/db\" NAME=\"news\" " + extra + "/>";
   }
   // Reads `body` inside SERVERCONFIG (or `whole` as the file); keeps stdout.
   int Read(const std::string& body, std::string* whole = nullptr) {
-    std::string file = dir_ / "server.xml";
+    std::string file = (dir_ / "server.xml").string();
     WriteText(file, whole ? *whole : "<SERVERCONFIG>" + body + "</SERVERCONFIG>");
     ::testing::internal::CaptureStdout();
     int result = read_Configuration(file);
@@ -65,7 +66,7 @@ TEST_F(ServerConfigTest, FullConfigurationAndDefaults) {
 TEST_F(ServerConfigTest, NamesMatchInAnyCaseAndTypeWordMarksMemberServer) {
   std::string body =
       "<!-- c --><server type=\"tarVino\" ip_address=\"h\" Tarvino_Root=\"" +
-      dir_.path() + "/\" port=\"7001\" no_of_child=\"1\" timeout=\"5\"/>" +
+      dir_.str() + "/\" port=\"7001\" no_of_child=\"1\" timeout=\"5\"/>" +
       "<database directory=\"/db/\" name=\"n\" description=\"d\"/>"
       "<ResultSet MAX_RESULT_SIZE=\"-3\" SET_SIZE=\"9\" REUSE=\"yes\"/>";
   ASSERT_EQ(0, Read(body));
@@ -79,13 +80,13 @@ TEST_F(ServerConfigTest, NamesMatchInAnyCaseAndTypeWordMarksMemberServer) {
   EXPECT_TRUE(config.REUSE);
 
   // Without a TYPE the configuration is a member server's.
-  ASSERT_EQ(0, Read("<SERVER IP_ADDRESS=\"h\" TARVINO_ROOT=\"" + dir_.path() +
+  ASSERT_EQ(0, Read("<SERVER IP_ADDRESS=\"h\" TARVINO_ROOT=\"" + dir_.str() +
                     "\" PORT=\"1\" NO_OF_CHILD=\"1\"/>" + Database()));
   EXPECT_EQ(0, config.TYPE);
 }
 
 TEST_F(ServerConfigTest, RefusedConfigurationsSayWhy) {
-  const std::string root = dir_.path();
+  const std::string root = dir_.str();
   std::string longRoot = "/" + std::string(110, 'r');
   struct Case {
     std::string body;
@@ -132,7 +133,7 @@ TEST_F(ServerConfigTest, UnreadableFilesAreParsingErrors) {
     EXPECT_NE(out_.find("Config File Parsing Error !! \n"), std::string::npos);
   }
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(-1, read_Configuration(dir_ / "missing.xml"));
+  EXPECT_EQ(-1, read_Configuration((dir_ / "missing.xml").string()));
   ::testing::internal::GetCapturedStdout();
 }
 
@@ -220,7 +221,7 @@ TEST_F(ServerConfigTest, PrintedConfiguration) {
   EXPECT_EQ(dd + "\n" + dd + "\n<Server> \n" + r +
                 "\nSERVER_TYPE \t: DTARVINO\nIP_ADDRRESS \t: 10.0.0.5\n"
                 "PORT \t\t: 7000\nNO_OF_CHILD \t: 4\nTARVINO_ROOT \t:" +
-                dir_.path() + "\n\n<Database> \n" + r +
+                dir_.str() + "\n\n<Database> \n" + r +
                 "\nDIRECTORY \t: /data/db\nNAME \t\t: news\nDESCRIPTION \t: d\n"
                 "\n<ResultSet> \n" + r +
                 "\nMAX_RESULT_SIZE : 1000\nREUSE \t\t: FALSE\n"

@@ -9,13 +9,14 @@
 
 #include "ServerConfig.h"
 #include "ServerTestFiles.h"
+#include "TempDir.h"
 
 namespace {
 
 class ServerLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config.LOG_PATH = dir_.path() + "/";
+    config.LOG_PATH = dir_.str() + "/";
     log_flag = 1;
   }
   void TearDown() override { log_flag = 0; }
@@ -33,9 +34,9 @@ class ServerLogTest : public ::testing::Test {
     writer();
     ::testing::internal::GetCapturedStdout();
   }
-  std::string Log() const { return ReadText(dir_ / "tarvinod.log"); }
+  std::string Log() const { return ReadText((dir_ / "tarvinod.log").string()); }
   void Sparse(const std::string& name, off_t size) const {
-    WriteText(dir_ / name, name);
+    WriteText((dir_ / name).string(), name);
     ASSERT_EQ(0, ::truncate((dir_ / name).c_str(), size));
   }
 
@@ -47,12 +48,12 @@ TEST_F(ServerLogTest, WithoutLoggingNothingIsCreatedOrWritten) {
   log_flag = 0;
   Quiet([] { child_log_write_indata(42, "<Message/>"); });
   Quiet([] { child_log_write_error(42); });
-  EXPECT_FALSE(Exists(dir_ / "tarvinod.log"));
-  EXPECT_FALSE(Exists(dir_ / "_tarvinod_lock.sys"));
+  EXPECT_FALSE(Exists((dir_ / "tarvinod.log").string()));
+  EXPECT_FALSE(Exists((dir_ / "_tarvinod_lock.sys").string()));
 }
 
 TEST_F(ServerLogTest, FilesAreCreatedReadableAndExistingOnesKept) {
-  WriteText(dir_ / "tarvinod.log", "old entry\n");
+  WriteText((dir_ / "tarvinod.log").string(), "old entry\n");
   mode_t old = ::umask(077);
   int result = Open(1, 1);
   ::umask(old);
@@ -64,10 +65,10 @@ TEST_F(ServerLogTest, FilesAreCreatedReadableAndExistingOnesKept) {
     EXPECT_EQ(0644u, st.st_mode & 0777) << name;
   }
 
-  config.LOG_PATH = dir_.path() + "/missing/";
+  config.LOG_PATH = dir_.str() + "/missing/";
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(-1, logging_open(1, 0));
-  EXPECT_EQ("ERROR : can't create log file[" + dir_.path() +
+  EXPECT_EQ("ERROR : can't create log file[" + dir_.str() +
                 "/missing/tarvinod.log]\n",
             ::testing::internal::GetCapturedStdout());
 }
@@ -96,23 +97,23 @@ TEST_F(ServerLogTest, RotationPastOneHundredMebibytes) {
   ASSERT_EQ(0, Open(1, 0));
   Sparse("tarvinod.log", 104857600);
   Quiet([] { child_log_write_error(1); });
-  EXPECT_FALSE(Exists(dir_ / "tarvinod.log.01"));
+  EXPECT_FALSE(Exists((dir_ / "tarvinod.log.01").string()));
 
   // One byte more moves the log to ".01" first; every copy moves up and the
   // old ".10" is lost.
   for (int k = 1; k <= 10; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "tarvinod.log.%02d", k);
-    WriteText(dir_ / name, name);
+    WriteText((dir_ / name).string(), name);
   }
   Sparse("tarvinod.log", 104857601);
   Quiet([] { child_log_write_error(2); });
   struct stat st {};
   ASSERT_EQ(0, ::stat((dir_ / "tarvinod.log.01").c_str(), &st));
   EXPECT_GT(st.st_size, 104857600);
-  EXPECT_EQ("tarvinod.log.01", ReadText(dir_ / "tarvinod.log.02"));
-  EXPECT_EQ("tarvinod.log.09", ReadText(dir_ / "tarvinod.log.10"));
-  EXPECT_FALSE(Exists(dir_ / "tarvinod.log.11"));
+  EXPECT_EQ("tarvinod.log.01", ReadText((dir_ / "tarvinod.log.02").string()));
+  EXPECT_EQ("tarvinod.log.09", ReadText((dir_ / "tarvinod.log.10").string()));
+  EXPECT_FALSE(Exists((dir_ / "tarvinod.log.11").string()));
   std::string fresh = Log();
   EXPECT_EQ(0u, fresh.find("[Child-Pid] : 2\n"));
 }

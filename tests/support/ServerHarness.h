@@ -1,0 +1,81 @@
+// Runs the real dtarvinod for tests and benchmarks: a scratch product root
+// and database directory, a configuration on a free port, the program
+// started in console mode with its output in a file, and a client that sends
+// one framed request (optionally from another loopback address) and returns
+// the raw answer text. Not for use from several threads at once, except Ask.
+#ifndef TARVINO_TESTS_SUPPORT_SERVERHARNESS_H_
+#define TARVINO_TESTS_SUPPORT_SERVERHARNESS_H_
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+// A request envelope for `kind` with an empty Object.
+std::string RequestText(const std::string& kind,
+                        const std::string& version = "3.1.30");
+
+// One exchange; nullopt when the server closed without an answer.
+std::optional<std::string> Ask(int port, const std::string& body,
+                               const char* fromAddress = nullptr);
+
+// A free TCP port on the loopback interface (free when asked).
+int FreePort();
+
+// The scratch directories and configuration of one server.
+class ServerFiles {
+ public:
+  ServerFiles();
+  // Writes a distributed server's configuration; `extra` goes inside
+  // SERVERCONFIG. Returns its path.
+  std::string WriteConfig(const std::string& extra = "",
+                          const std::string& type = "DTARVINO") const;
+  std::string root() const { return dir_.str(); }
+  std::string db() const { return (dir_ / "db").string(); }
+  std::string pid_path() const;
+  int port() const { return port_; }
+
+ private:
+  TempDir dir_;
+  int port_;
+};
+
+// dtarvinod in console mode, serving until interrupted or destroyed.
+class RunningServer {
+ public:
+  RunningServer(const std::string& program, const std::string& configPath,
+                std::vector<std::string> options = {});
+  ~RunningServer();
+  RunningServer(const RunningServer&) = delete;
+  RunningServer& operator=(const RunningServer&) = delete;
+
+  // True once the accept loop runs.
+  bool ready() const { return ready_; }
+  pid_t pid() const { return pid_; }
+  std::string Output() const;
+  // Sends SIGINT and waits for the exit status; -1 when it does not end.
+  int Interrupt(std::chrono::seconds limit = std::chrono::seconds(10));
+
+ private:
+  TempDir out_dir_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+// Polls `condition` every 10 ms until it holds or `limit` passes.
+template <typename F>
+bool WaitFor(F condition, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    ::usleep(10000);
+  }
+  return true;
+}
+
+#endif  // TARVINO_TESTS_SUPPORT_SERVERHARNESS_H_
