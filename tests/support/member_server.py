@@ -26,6 +26,7 @@ Fixture JSON (every key optional)
       "server_id": 0,                 Server_Id written in documents
       "first_set_id": 1,              first result-set number handed out
       "dirty_sets": [3],              set ids CHECK_DIRTY_SET reports dirty
+      "service_time": 0,              Service_Time of every answer that has one
       "extended_query": "...",        RETRIEVE Extended_Query (default: Query)
       "schemas": [{
           "schema_name": "news", "alias": "", "volume_dir": "",
@@ -536,7 +537,8 @@ class Member:
             # Most answers end with the time they took; the bulk answer
             # carries it itself and CHECK_DIRTY_SET has none.
             if handler[1]:
-                body += atom("Service_Time", 0)
+                body += atom("Service_Time",
+                             int(self.fixture.get("service_time", 0)))
             return delay, message_xml(out_version, kind + "_RESPONSE", body)
 
     @staticmethod
