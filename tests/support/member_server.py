@@ -61,6 +61,15 @@ named by Table_Id and Document_Id, in request order. Documents carry only the
 sections of Section_NameList when it is not empty. An unknown set id is
 answered ERROR -60009; an unknown request kind ERROR -1202.
 
+Loading. APPEND_DOCUMENT_ONLY stores each Document (a new id: one above the
+highest in use) and answers it; GET_DOCUMENT_ID_WITH_DOCUMENT answers the
+documents of the requested tables whose sections equal the request's first
+Document's sections (only the schema's primary sections, when it names some
+that the request carries); DELETE_DOCUMENT and UPDATE_DOCUMENT remove or
+replace the sections of the documents named by Table_Id and Document_Id
+(ERROR -60010 for an unknown one); INDEX_BULK_DOCUMENT only answers. Changed
+documents survive a fixture reload and are found by RETRIEVE.
+
 Faults: "faults" maps a request kind (or "*" for every kind) to switches:
     "error": -2001, "errmsg": "text"   answer ERROR with that code and text
     "close": true                      close the connection without answering
@@ -317,6 +326,10 @@ class SetError(Exception):
     pass
 
 
+class DocumentError(Exception):
+    pass
+
+
 class Member:
     def __init__(self, fixture_path, log_path):
         self.fixture_path = fixture_path
@@ -327,6 +340,8 @@ class Member:
         self.next_set = None
         self.seq = 0
         self.fault_uses = {}
+        # Documents changed by requests, replayed over every fixture reload.
+        self.changes = []
         self.log = open(log_path, "a", encoding="utf-8") if log_path else None
         self.reload()
 
@@ -343,7 +358,10 @@ class Member:
                 table_ids[t.get("name")] = int(t.get("id", 0))
         for d in fixture.get("documents", []):
             d.setdefault("table_id", table_ids.get(d.get("table"), 0))
+        fixture.setdefault("documents", [])
         self.fixture, self.fixture_mtime = fixture, mtime
+        for change in self.changes:
+            change()
         if self.next_set is None:
             self.next_set = int(fixture.get("first_set_id", 1))
         self.fault_uses = {}
@@ -488,6 +506,92 @@ class Member:
                 atom("DB_Name", f.get("db_name", "")) +
                 atom("DB_Description", f.get("db_description", "")))
 
+    # ---- documents sent by a loader: kept, and found by later searches ---
+    def table_name_of(self, table_id):
+        for s in self.fixture.get("schemas", []):
+            for t in s.get("tables", []):
+                if int(t.get("id", 0)) == table_id:
+                    return t.get("name")
+        return None
+
+    def find_document(self, table_id, doc_id):
+        for i, d in enumerate(self.fixture["documents"]):
+            if int(d["table_id"]) == table_id and int(d.get("id", 0)) == doc_id:
+                return i
+        raise DocumentError()
+
+    def record_change(self, change):
+        self.changes.append(change)
+        change()
+
+    def do_append(self, req, faults):
+        out = ""
+        for d in req.get("DOCUMENT", []):
+            table_id = d.get("TABLE_ID", 0)
+            docs = self.fixture["documents"]
+            stored = {"id": max([int(x.get("id", 0)) for x in docs] + [0]) + 1,
+                      "table": self.table_name_of(table_id),
+                      "table_id": table_id,
+                      "sections": {x.get("SECTION_NAME", ""): x.get("SECTION_VALUE", "")
+                                   for x in d.get("SECTION", [])}}
+            self.record_change(
+                lambda doc=stored: self.fixture["documents"].append(dict(doc)))
+            out += document_xml(stored, self.fixture.get("server_id", 0), [])
+        return out
+
+    def do_lookup(self, req, faults):
+        """The stored documents of the tables whose sections hold the
+        request's values: its primary sections when the table's schema
+        names some and the request carries them, else all its sections."""
+        tables = req.get("TABLE_NAME", [])
+        every = not tables or "_TARVINO_ALL_TABLES_" in tables
+        wanted = {}
+        for d in req.get("DOCUMENT", [])[:1]:
+            wanted = {x.get("SECTION_NAME", ""): x.get("SECTION_VALUE", "")
+                      for x in d.get("SECTION", [])}
+        keys = set()
+        for s in self.fixture.get("schemas", []):
+            if every or any(t.get("name") in tables for t in s.get("tables", [])):
+                keys.update(k for k in s.get("primary_sections", []) if k in wanted)
+        if keys:
+            wanted = {k: wanted[k] for k in keys}
+        hits = [i for i, d in enumerate(self.fixture["documents"])
+                if (every or d.get("table") in tables) and
+                all(d.get("sections", {}).get(k) == v for k, v in wanted.items())]
+        return self.documents_xml(hits, [], faults)
+
+    def do_delete(self, req, faults):
+        for d in req.get("DOCUMENT", []):
+            i = self.find_document(d.get("TABLE_ID", 0), d.get("DOCUMENT_ID", 0))
+            key = self.fixture["documents"][i]
+
+            def drop(tid=int(key["table_id"]), did=int(key.get("id", 0))):
+                self.fixture["documents"][:] = [
+                    x for x in self.fixture["documents"]
+                    if (int(x["table_id"]), int(x.get("id", 0))) != (tid, did)]
+            self.record_change(drop)
+        return ""
+
+    def do_update(self, req, faults):
+        out = ""
+        for d in req.get("DOCUMENT", []):
+            tid, did = d.get("TABLE_ID", 0), d.get("DOCUMENT_ID", 0)
+            i = self.find_document(tid, did)
+            sections = {x.get("SECTION_NAME", ""): x.get("SECTION_VALUE", "")
+                        for x in d.get("SECTION", [])}
+
+            def replace(tid=tid, did=did, sections=sections):
+                for x in self.fixture["documents"]:
+                    if (int(x["table_id"]), int(x.get("id", 0))) == (tid, did):
+                        x["sections"] = dict(sections)
+            self.record_change(replace)
+            out += document_xml(self.fixture["documents"][i],
+                                self.fixture.get("server_id", 0), [])
+        return out
+
+    def do_index_bulk(self, req, faults):
+        return ""
+
     HANDLERS = {
         "CHECK_STATUS": (do_status, True),
         "GET_DB_INFO": (do_db_info, True),
@@ -497,6 +601,11 @@ class Member:
         "GET_BULK_DOCUMENTS_FROM_RESULT": (do_bulk, False),
         "GET_DOCUMENTS_WITH_IDS": (do_with_ids, True),
         "CHECK_DIRTY_SET": (do_dirty, False),
+        "APPEND_DOCUMENT_ONLY": (do_append, True),
+        "GET_DOCUMENT_ID_WITH_DOCUMENT": (do_lookup, True),
+        "DELETE_DOCUMENT": (do_delete, True),
+        "UPDATE_DOCUMENT": (do_update, True),
+        "INDEX_BULK_DOCUMENT": (do_index_bulk, True),
     }
 
     def answer(self, text, peer):
@@ -534,6 +643,9 @@ class Member:
             except SetError:
                 return delay, self.error(out_version, -60009,
                                          "No such result set")
+            except DocumentError:
+                return delay, self.error(out_version, -60010,
+                                         "No such document")
             # Most answers end with the time they took; the bulk answer
             # carries it itself and CHECK_DIRTY_SET has none.
             if handler[1]:
