@@ -37,6 +37,11 @@ int Message::printTabstring(std::string_view text) {
 }
 
 int Message::AssembleMessage(const Cparameter_t& record) {
+  // A large answer is written into this thread's warm scratch buffer and
+  // copied out once at its final size: growing a fresh string step by step
+  // costs more in page faults than the writing itself.
+  thread_local std::string scratch;
+  scratch.swap(out_);
   printTabstring("<Message><Header><Version>");
   printTabstring(version);
   printTabstring("</Version></Header><Body><Process>");
@@ -44,6 +49,11 @@ int Message::AssembleMessage(const Cparameter_t& record) {
   printTabstring("</Process><Object>");
   AssembleObjectRecursion(record);
   printTabstring("</Object></Body></Message>");
+  scratch.swap(out_);
+  out_ += scratch;
+  scratch.clear();
+  constexpr std::size_t kKeptScratch = 16u << 20;
+  if (scratch.capacity() > kKeptScratch) std::string().swap(scratch);
   return 0;
 }
 
