@@ -212,24 +212,6 @@ TEST(PairStep, StopsAtTheArraysEnd) {
   EXPECT_EQ(Key(posts[3]), "p^q");
 }
 
-TEST(InitIDX, RootWithAndWithoutSlashLoadsTheHanjaTables) {
-  TempDir root;
-  root.Write("lib/k_dic/HANJA2HANGUL.TBL", "U+5B78\t학$ \r\nU+5B79\t유$ \r\n");
-  root.Write("lib/k_dic/hv_table", "U+5B78 $S U+5B66\n");
-  for (const std::string& given : {root.path(), root.path() + "/"}) {
-    SCOPED_TRACE(given);
-    LoadHanjaTable("/nonexistent");
-    ASSERT_EQ(IDX_InitIDX(given.c_str()), 0);
-    EXPECT_EQ(std::string(IDX_DictionaryDir()), root.path() + "/lib/k_dic");
-    char buf[kHangulCharsBuf];
-    ASSERT_EQ(GetHangulChars(0x5B79, buf), 1);
-    EXPECT_STREQ(buf, "유");
-    EXPECT_EQ(IDX_CloseIDX(), 0);
-    // Closing keeps the Hanja tables.
-    EXPECT_EQ(GetHangulChars(0x5B79, buf), 1);
-  }
-}
-
 TEST(InitIDX, OverlongRootIsRefused) {
   const std::string root(1100, 'r');
   EXPECT_EQ(IDX_InitIDX(root.c_str()), kIdxNotInitialized);

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -200,4 +201,13 @@ std::string GenerateDictionariesFromFile(const std::string& word_list_path,
   std::ostringstream text;
   text << in.rdbuf();
   return GenerateDictionaries(text.str(), out_dir);
+}
+
+std::string GenerateTestKDic(const std::string& root) {
+  std::string dir = root + "/lib/k_dic";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return "cannot make " + dir;
+  return GenerateDictionariesFromFile(
+      std::string(TARVINO_SUPPORT_DIR) + "/k_dic_words.txt", dir);
 }

@@ -16,6 +16,11 @@ std::string GenerateDictionaries(std::string_view word_list,
 std::string GenerateDictionariesFromFile(const std::string& word_list_path,
                                          const std::string& out_dir);
 
+// The test dictionaries of k_dic_words.txt (beside this file) in
+// root/lib/k_dic, the directory IDX_InitIDX(root) loads. Programs that load
+// them touch the fixed segment keys: run them in a private IPC namespace.
+std::string GenerateTestKDic(const std::string& root);
+
 // UTF-8 text as EUC-KR bytes; empty when it does not convert.
 std::string ToEucKr(std::string_view utf8);
 

@@ -1,0 +1,61 @@
+// The indexer's start and close with the generated dictionaries below the
+// product root (private IPC namespace: the segment keys are fixed).
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../TempDir.h"
+#include "DicGen.h"
+#include "DicStore.h"
+#include "GetShMem.h"
+#include "HanjaReadingTable.h"
+#include "IDX.h"
+
+namespace {
+
+void RemoveSegments() {
+  for (const DicShmEntry& e : kDicShmTable) {
+    int id = ::shmget(e.key, 0, 0);
+    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
+  }
+}
+
+}  // namespace
+
+TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
+  RemoveSegments();
+  TempDir root;
+  ASSERT_EQ(GenerateTestKDic(root.path()), "");
+  root.Write("lib/k_dic/HANJA2HANGUL.TBL", "U+5B78\t학$ \r\nU+5B79\t유$ \r\n");
+  root.Write("lib/k_dic/hv_table", "U+5B78 $S U+5B66\n");
+  for (const std::string& given : {root.path(), root.path() + "/"}) {
+    SCOPED_TRACE(given);
+    LoadHanjaTable("/nonexistent");
+    ASSERT_EQ(IDX_InitIDX(given.c_str()), 0);
+    EXPECT_EQ(std::string(IDX_DictionaryDir()), root.path() + "/lib/k_dic");
+    EXPECT_NE(sh_MAINDIC_ptr, nullptr);
+    EXPECT_NE(CNDic_Cons, nullptr);
+    char buf[kHangulCharsBuf];
+    ASSERT_EQ(GetHangulChars(0x5B79, buf), 1);
+    EXPECT_STREQ(buf, "유");
+    EXPECT_EQ(IDX_CloseIDX(), 0);
+    EXPECT_EQ(sh_MAINDIC_ptr, nullptr);
+    // Closing keeps the Hanja tables.
+    EXPECT_EQ(GetHangulChars(0x5B79, buf), 1);
+  }
+  RemoveSegments();
+}
+
+TEST(InitIDX, DictionariesThatCannotBeLoadedLeaveItUninitialised) {
+  RemoveSegments();
+  TempDir root;
+  ASSERT_EQ(GenerateTestKDic(root.path()), "");
+  std::filesystem::remove(root.path() + "/lib/k_dic/DICPTAIL.CON");
+  EXPECT_EQ(IDX_InitIDX(root.path().c_str()), kIdxNotInitialized);
+  EXPECT_EQ(IDX_CloseIDX(), 0);
+  RemoveSegments();
+}
