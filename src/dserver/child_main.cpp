@@ -8,19 +8,40 @@
 
 #include "Cparameter_t.h"
 #include "EndProcess.h"
+#include "IDX.h"
 #include "Process.h"
-#include "RequestCodec.h"
+#include "Message.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
+#include "StringUtil.h"
 #include "TarvinoError.h"
 #include "Transport.h"
 #include "calmiliclock.h"
 #include "dtarvinod.h"
 
-// The indexer joins here once it lands: each request process loads or
-// attaches the analyser's dictionaries below TARVINO_ROOT.
-int Initialize() { return 0; }
-int Close() { return 0; }
+// Each request process loads, or attaches where they are shared already,
+// the analyser's dictionaries below TARVINO_ROOT.
+int Initialize() {
+  IDX_InitIDX(config.TARVINO_ROOT.c_str());
+  return 0;
+}
+
+int Close() {
+  IDX_CloseIDX();
+  return 0;
+}
+
+namespace {
+
+// "ERROR" for an answer with an error, else the kind and "_RESPONSE".
+std::string ReplyName(const std::string& kind, const Cparameter_t& answer) {
+  if (answer.ERRCODE != 0) return "ERROR";
+  std::string name = kind;
+  StringUtil::TrimString(name, " \t\n");
+  return name + "_RESPONSE";
+}
+
+}  // namespace
 
 void child_main(int connfd) {
   Initialize();
@@ -41,15 +62,18 @@ void child_main(int connfd) {
   child_log_write_start();
   child_log_write_indata(pid, *text);
 
+  // Read with the distributed flag: every protocol version is served.
+  Message message(true);
   request.clear();
   answer.clear();
-  std::string kind;
-  int parsed = ParseRequest(*text, kind, request);
+  int parsed = message.ParseMessage(text->c_str(), "XML_BUFFER");
   text.reset();
+  const std::string kind = message.body.process;
   if (parsed != 0) {
     answer.ERRCODE = -1102;
     answer.ERRMSG = TarvinoError::GetErrorMsg(answer.ERRCODE);
   } else {
+    message.GetParameter(request);
     timeval times[2];
     ::gettimeofday(&times[0], nullptr);
     int result = Process(kind, request, answer);
@@ -61,9 +85,12 @@ void child_main(int connfd) {
     std::cout << "service_time=" << answer.SERVICE_TIME << std::endl;
   }
 
+  message.body.process = ReplyName(kind, answer);
   std::cout << "test1" << std::endl;
-  std::string out = AssembleAnswer(ReplyName(kind, answer), answer);
+  message.AssembleMessage(answer);
   std::cout << "test2" << std::endl;
+  std::string out;
+  message.GetOutdata(out);
   std::cout << "test3" << std::endl;
   Send_Message(out, connfd);
   ::close(connfd);

@@ -18,6 +18,7 @@
 #include "RunFile.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
+#include "TarvinoDomParser.h"
 #include "TcpSocket.h"
 #include "set_m.h"
 
@@ -302,6 +303,9 @@ int dtarvinod_main(int argc, char** argv) {
     std::cout << "[ERROR] Parent initialize error!! " << std::endl;
     return 1;
   }
+  // Keeps the XML platform up for the server's life, so each request process
+  // parses at once instead of starting the platform again.
+  static TarvinoDomParser platform;
   InstallHandlers();
   AcceptLoop();
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "DicGen.h"
 #include "Loopback.h"
 #include "ServerTestFiles.h"
 #include "Transport.h"
@@ -28,7 +29,11 @@ int FreePort() { return ListenLoopback().port; }
 
 ServerFiles::ServerFiles() : port_(FreePort()) {
   ::mkdir((dir_ / "lib").c_str(), 0755);
+  ::mkdir((dir_ / "lib/k_dic").c_str(), 0755);
   ::mkdir((dir_ / "db").c_str(), 0755);
+  // Every request process loads the analyser's dictionaries.
+  dictionary_error_ = GenerateDictionariesFromFile(
+      TARVINO_SUPPORT_DIR "/k_dic_words.txt", (dir_ / "lib/k_dic").string());
 }
 
 std::string ServerFiles::pid_path() const {

@@ -39,10 +39,13 @@ class ServerFiles {
   std::string db() const { return (dir_ / "db").string(); }
   std::string pid_path() const;
   int port() const { return port_; }
+  // Empty when the test dictionaries were written.
+  const std::string& dictionary_error() const { return dictionary_error_; }
 
  private:
   TempDir dir_;
   int port_;
+  std::string dictionary_error_;
 };
 
 // dtarvinod in console mode, serving until interrupted or destroyed.

@@ -38,6 +38,7 @@ bool Running(pid_t pid) {
 class DtarvinodServing : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> options = {}, std::string extra = "") {
+    ASSERT_EQ("", files_.dictionary_error());
     server_ = std::make_unique<RunningServer>(
         kProgram, files_.WriteConfig(extra), std::move(options));
     ASSERT_TRUE(server_->ready()) << server_->Output();
