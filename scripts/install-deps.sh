@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  nlohmann-json3-dev
   util-linux procps
 )
 

@@ -122,7 +122,8 @@ bool Gethostbyname(const std::string& host, in_addr* address) {
   return true;
 }
 
-int TCP_Con(const std::string& host, int port) {
+int TCP_Con(const std::string& host, int port,
+            const std::string& source_address) {
   const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -131,6 +132,13 @@ int TCP_Con(const std::string& host, int port) {
 
   UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return -1;
+  if (!source_address.empty()) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, source_address.c_str(), &local.sin_addr) != 1 ||
+        ::bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+      return -1;
+  }
 
   int err = 0;
   if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) !=

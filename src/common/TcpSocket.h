@@ -19,8 +19,10 @@ int MakeListenSocket(int port);
 
 // Connects to host:port within kConnectTimeout. Returns the socket; -1 when
 // the connect cannot be set up (unknown host, no socket); -2 when it fails,
-// with errno ETIMEDOUT for a time-out.
-int TCP_Con(const std::string& host, int port);
+// with errno ETIMEDOUT for a time-out. A non-empty source_address binds the
+// local end first (a client that must appear from a given address).
+int TCP_Con(const std::string& host, int port,
+            const std::string& source_address = "");
 
 // The host's first IPv4 address; dotted addresses resolve to themselves.
 bool Gethostbyname(const std::string& host, in_addr* address);

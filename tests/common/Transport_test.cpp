@@ -140,34 +140,19 @@ TEST(Transport, PeerStoppingHalfWayFreesTheReceiver) {
 }
 
 TEST(Transport, ConnectRefusedFailsAtOnceWithItsLine) {
-  int port;
-  {
-    LoopbackListener gone = ListenLoopback();
-    port = gone.port;
-  }
   testing::internal::CaptureStdout();
   errno = 0;
-  EXPECT_EQ(TCP_Con("127.0.0.1", port), -2);
+  EXPECT_EQ(TCP_Con("127.0.0.1", ClosedPort()), -2);
   EXPECT_EQ(errno, ECONNREFUSED);
   EXPECT_EQ(CapturedStdout(), "##### Connection refused by remote machine.\n");
 }
 
 TEST(Transport, ConnectToAPeerThatDropsPacketsTimesOutQuietly) {
-  LoopbackListener full = ListenLoopback(0);
-  // Fill the accept queue so later handshakes are dropped.
-  std::vector<UniqueFd> queued;
-  for (int i = 0; i < 2; ++i) {
-    queued.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(full.port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(queued.back().get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-  }
+  DroppingListener full = ListenDropping();
   testing::internal::CaptureStdout();
   auto start = Clock::now();
   errno = 0;
-  EXPECT_EQ(TCP_Con("127.0.0.1", full.port), -2);
+  EXPECT_EQ(TCP_Con("127.0.0.1", full.listener.port), -2);
   EXPECT_EQ(errno, ETIMEDOUT);
   EXPECT_EQ(CapturedStdout(), "");
   EXPECT_GE(SecondsSince(start), 2.9);

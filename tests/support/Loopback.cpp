@@ -67,3 +67,21 @@ UniqueFd AcceptOne(int listen_fd) {
   if (fd < 0) Die("accept");
   return UniqueFd(fd);
 }
+
+DroppingListener ListenDropping() {
+  DroppingListener d;
+  d.listener = ListenLoopback(0);
+  sockaddr_in a = Loopback("127.0.0.1", d.listener.port);
+  for (int i = 0; i < 2; ++i) {
+    d.queued.emplace_back(
+        ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!d.queued.back()) Die("socket");
+    ::connect(d.queued.back().get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  return d;
+}
+
+int ClosedPort() {
+  LoopbackListener gone = ListenLoopback();
+  return gone.port;
+}

@@ -7,6 +7,8 @@
 
 #include <sys/socket.h>
 
+#include <vector>
+
 #include "UniqueFd.h"
 
 struct LoopbackListener {
@@ -17,6 +19,17 @@ struct LoopbackListener {
 // backlog 0 with nobody accepting makes later connects hang: a peer that
 // drops packets.
 LoopbackListener ListenLoopback(int backlog = SOMAXCONN);
+
+// A listener whose accept queue is full, so that a new connect hangs as one
+// to a host that drops packets does. Keep it alive while it is used.
+struct DroppingListener {
+  LoopbackListener listener;
+  std::vector<UniqueFd> queued;
+};
+DroppingListener ListenDropping();
+
+// A loopback port on which nothing listens.
+int ClosedPort();
 
 UniqueFd ConnectLoopback(int port, const char* source = nullptr);
 

@@ -54,9 +54,13 @@ MemberStandIn::MemberStandIn(const std::string& fixture_json,
   if (pid_ < 0) Die("fork");
   if (pid_ == 0) {
     ::dup2(write_end.get(), STDOUT_FILENO);
-    ::execlp("python3", "python3", script.c_str(), fixture.c_str(), "--bind",
-             bind_address.c_str(), "--log", log.c_str(),
-             static_cast<char*>(nullptr));
+    // Debian's interpreter first: version-manager shims on PATH can take a
+    // second or more to start.
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+      ::execlp(python, python, script.c_str(), fixture.c_str(), "--bind",
+               bind_address.c_str(), "--log", log.c_str(),
+               static_cast<char*>(nullptr));
+    }
     std::perror("exec python3");
     ::_exit(127);
   }

@@ -1,0 +1,133 @@
+#include "ClientLIB.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "ParseBulkResultDocuments.h"
+#include "TcpSocket.h"
+#include "Transport.h"
+#include "UniqueFd.h"
+
+namespace {
+
+// The client's own texts for its codes; callers match them, so they differ
+// from the catalogue's texts for the same codes on purpose.
+struct ClientError {
+  int32_t code;
+  const char* message;
+};
+constexpr ClientError kInvalidParameter{-1005, "Invalid Parameter"};
+constexpr ClientError kConnectTimedOut{-1010, "Server maybe Busy"};
+constexpr ClientError kConnectFailure{-1001, "Connect Failure"};
+constexpr ClientError kSocketError{-1002, "Socket Error"};
+constexpr ClientError kNoAnswer{-1007,
+                                "Message Exchanging Error (Server maybe down)"};
+constexpr ClientError kVersionRefused{
+    -1009, "Protocol Version is not matchable with peer"};
+constexpr ClientError kBadAnswer{-1004, "Server Message Error"};
+constexpr ClientError kNotCopied{-1008,
+                                 "Unavailable copying from XML Parsing Tree"};
+
+int Fail(Cparameter_t& answer, const ClientError& error, int status) {
+  answer.ERRCODE = error.code;
+  answer.ERRMSG = error.message;
+  return status;
+}
+
+// Kinds whose request is meaningless without a table; only two of them have
+// ever said so on the console.
+struct TableCheck {
+  const char* kind;
+  bool printed;
+};
+constexpr TableCheck kNeedTables[] = {
+    {"GET_TABLE_INFO", true},
+    {"RETRIEVE", true},
+    {"RETRIEVE_SIMILAR_DOCUMENTS", false},
+    {"GET_DOCUMENTS_WITH_PRIMARY_KEY", false},
+};
+
+}  // namespace
+
+ClientLIB::ClientLIB() = default;
+
+ClientLIB::ClientLIB(const std::string& host_, const int& port_,
+                     const bool& distributed_)
+    : host(host_), port(port_), distributed(distributed_) {}
+
+ClientLIB::~ClientLIB() = default;
+
+ClientLIB& ClientLIB::SetAddress(const std::string& host_, int port_) {
+  host = host_;
+  port = port_;
+  return *this;
+}
+
+std::string ClientLIB::getVersion() { return Message::kProtocolVersion; }
+
+int ClientLIB::Request(std::string kind, const Cparameter_t& request,
+                       Cparameter_t& answer) {
+  for (const TableCheck& check : kNeedTables) {
+    if (kind == check.kind && request.TABLE_NAME.empty()) {
+      if (check.printed) std::puts("parameter error");
+      return Fail(answer, kInvalidParameter, 1);
+    }
+  }
+
+  // Whatever happens below, no message outlives this request.
+  struct Drop {
+    std::unique_ptr<Message>& m;
+    ~Drop() { m.reset(); }
+  } drop{message};
+  message = std::make_unique<Message>(distributed);
+  message->body.process = kind;
+  message->AssembleMessage(request);
+  std::string out_data;
+  message->GetOutdata(out_data);
+
+  UniqueFd conn(TCP_Con(host, port, source_address));
+  if (!conn) {
+    int err = errno;
+    if (conn.get() == -2 && err == ETIMEDOUT) {
+      std::puts("connect time out");
+      return Fail(answer, kConnectTimedOut, 2);
+    }
+    if (conn.get() == -2) {
+      std::printf("ERROR : %d\n", err);
+      return Fail(answer, kConnectFailure, 2);
+    }
+    std::puts("ERROR");
+    return Fail(answer, kSocketError, 2);
+  }
+
+  std::optional<std::string> reply = Exchange_Message(out_data, conn.get(), false);
+  conn.reset();
+  out_data.clear();
+  std::puts(" free out_data");
+  if (!reply) {
+    std::puts("Exchange Message Error..");
+    return Fail(answer, kNoAnswer, 3);
+  }
+
+  if (kind == "GET_BULK_DOCUMENTS_FROM_RESULT") {
+    std::puts(" ParseBulk -->");
+    ParseBulkResultDocuments(*reply, answer);
+    std::puts(" ParseBulk <--");
+  } else {
+    int parsed = message->ParseMessage(reply->c_str(), "XML_BUFFER");
+    if (parsed == 2) {
+      std::puts("ff");
+      return Fail(answer, kVersionRefused, 4);
+    }
+    if (parsed != 0) {
+      std::puts("Message Parsing Error..");
+      return Fail(answer, kBadAnswer, 4);
+    }
+    if (message->GetParameter(answer) != 0) {
+      std::puts("Get Parameter Error..");
+      return Fail(answer, kNotCopied, 5);
+    }
+  }
+  return answer.ERRCODE != 0 ? 6 : 0;
+}

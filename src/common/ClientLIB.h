@@ -1,0 +1,42 @@
+// ClientLIB: the client side of the client protocol. One handle names a
+// search server; Request performs one whole exchange on a new connection and
+// reports every failure as a status 1-6 with ERRCODE/ERRMSG set in the
+// answer (0: success). Never throws. A handle belongs to one thread at a
+// time; handles in different threads share nothing.
+#ifndef TARVINO_COMMON_CLIENTLIB_H_
+#define TARVINO_COMMON_CLIENTLIB_H_
+
+#include <memory>
+#include <string>
+
+#include "Cparameter_t.h"
+#include "Message.h"
+
+class ClientLIB {
+ public:
+  ClientLIB();
+  ClientLIB(const std::string& host, const int& port, const bool& distributed);
+  ~ClientLIB();
+
+  ClientLIB& SetAddress(const std::string& host, int port);
+
+  // Status: 0 answer read, its ERRCODE 0; 1 a request that needs tables has
+  // none; 2 no connection; 3 no answer; 4 answer unparsable or its version
+  // refused; 5 answer not copied; 6 answer read, its ERRCODE nonzero.
+  // The request is only read; the answer is not cleared first.
+  int Request(std::string kind, const Cparameter_t& request,
+              Cparameter_t& answer);
+
+  static std::string getVersion();
+
+  std::string host;
+  int port = 0;
+  // The message of the exchange in progress; empty between requests.
+  std::unique_ptr<Message> message;
+  bool distributed = false;
+  // Local address to connect from; empty for any. Lets a tool appear as
+  // another client to a server's access list.
+  std::string source_address;
+};
+
+#endif  // TARVINO_COMMON_CLIENTLIB_H_
