@@ -124,6 +124,44 @@ TEST(ClientLIB, SearchFetchAndSchemasCrossBothCodecs) {
   EXPECT_EQ(log[2]["request"]["DOCUMENT"][0]["DOCUMENT_ID"], 2);
 }
 
+// The stand-in's stored-set kinds, which the server's handlers rely on.
+TEST(ClientLIB, SearchWithinSortAndDirtyCheckOnStoredSets) {
+  json fixture = kFixture;
+  fixture["dirty_sets"] = {3};
+  MemberStandIn member(fixture.dump());
+  ClientLIB client("127.0.0.1", member.port(), true);
+  Cparameter_t all, found;
+  all.TABLE_NAME = {"_TARVINO_ALL_TABLES_"};
+  ASSERT_EQ(client.Request("RETRIEVE", all, found), 0);  // set 1
+  EXPECT_EQ(found.TOTAL_DF, 3u);
+
+  Cparameter_t within = all, narrowed;
+  within.SET_ID = found.SET_ID;
+  within.QUERY = "서울";
+  ASSERT_EQ(client.Request("RETRIEVE_IN_RESULT", within, narrowed), 0);  // 2
+  EXPECT_EQ(narrowed.TOTAL_DF, 2u);
+
+  Cparameter_t sort, sorted;
+  sort.SET_ID = narrowed.SET_ID;
+  sort.SECTION_NAMELIST = {"year"};
+  sort.SORTING_KEY_TYPE = 1;
+  sort.ORDER = true;
+  ASSERT_EQ(client.Request("SORT_BY_SECTION", sort, sorted), 0);  // set 3
+  Cparameter_t fetch = sort, docs;
+  fetch.SET_ID = sorted.SET_ID;
+  ASSERT_EQ(client.Request("GET_BULK_DOCUMENTS_FROM_RESULT", fetch, docs), 0);
+  ASSERT_EQ(docs.DOCUMENT.size(), 2u);
+  EXPECT_EQ(docs.DOCUMENT[0].Document_Id, 3u);  // 2005 before 2001
+  EXPECT_EQ(docs.DOCUMENT[1].Document_Id, 1u);
+
+  for (uint32_t set : {2u, 3u}) {
+    Cparameter_t check, dirty;
+    check.SET_ID = set;
+    ASSERT_EQ(client.Request("CHECK_DIRTY_SET", check, dirty), 0);
+    EXPECT_EQ(dirty.FLAG, set == 3u) << set;
+  }
+}
+
 TEST(ClientLIB, StatusesCodesTextsAndLines) {
   MemberStandIn member(kFixture.dump());
   struct Row {

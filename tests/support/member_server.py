@@ -9,6 +9,10 @@ NUL), one framed answer, then the connection is closed.
 Usage
     member_server.py FIXTURE.json [--port N] [--bind ADDR] [--log FILE]
 
+C++ tests start it through MemberStandIn (tests/support/MemberStandIn.h),
+which writes the fixture, reads the port and the log and stops it; people
+can talk to it with build/bin/tarvino_client.
+
 It listens on ADDR (default 127.0.0.1) and port N (default 0: a free port),
 prints one line "LISTENING <port>" on standard output once it accepts, and
 serves until SIGTERM or SIGINT. The fixture file is read again whenever its
@@ -412,6 +416,10 @@ class Member:
         est = int(faults.get("estimated_total_df", total))
         return atom("Total_Df", total) + atom("Estimated_Total_Df", est)
 
+    def set_answer(self, hits, faults):
+        """Stores hits as a new set; its Set_ID and totals."""
+        return atom("Set_ID", self.new_set(hits)) + self.totals(len(hits), faults)
+
     def do_retrieve(self, req, faults):
         docs = self.fixture.get("documents", [])
         tables = req.get("TABLE_NAME", [])
@@ -436,9 +444,8 @@ class Member:
     def do_retrieve_in_result(self, req, faults):
         source = self.stored(req.get("SET_ID", 0))
         words = (req.get("QUERY") or "").lower().split()
-        hits = [i for i in source if self.matches(i, words)]
-        sid = self.new_set(hits)
-        return atom("Set_ID", sid) + self.totals(len(hits), faults)
+        return self.set_answer([i for i in source if self.matches(i, words)],
+                               faults)
 
     def do_sort(self, req, faults):
         source = self.stored(req.get("SET_ID", 0))
@@ -451,9 +458,8 @@ class Member:
             if numeric:
                 return [_number(values.get(n, ""), F) for n in names]
             return [values.get(n, "").lower() for n in names]
-        hits = sorted(source, key=key, reverse=bool(req.get("ORDER")))
-        sid = self.new_set(hits)
-        return atom("Set_ID", sid) + self.totals(len(hits), faults)
+        return self.set_answer(
+            sorted(source, key=key, reverse=bool(req.get("ORDER"))), faults)
 
     def documents_xml(self, indices, names, faults):
         indices = list(indices)
