@@ -38,7 +38,7 @@ class NoExternalEntities : public XMLEntityResolver {
 };
 
 // Bounds entity expansion, so a small text cannot grow into gigabytes.
-constexpr XMLSize_t kEntityExpansionLimit = 10000;
+constexpr XMLSize_t kEntityExpansionLimit = 1000;
 
 constexpr std::size_t kUtf8ValueLimit = 1000;
 

@@ -136,8 +136,8 @@ std::string EntityChain(int levels) {
 
 TEST(TarvinoDomParser, EntityBombIsRefused) {
   TarvinoDomParser p;
-  EXPECT_EQ(0, p.CallXercesXMLParser(EntityChain(3).c_str(), "XML_BUFFER"));
-  EXPECT_EQ(10000u, StrX(Root(p)->getTextContent()).localForm().size());
+  EXPECT_EQ(0, p.CallXercesXMLParser(EntityChain(2).c_str(), "XML_BUFFER"));
+  EXPECT_EQ(1000u, StrX(Root(p)->getTextContent()).localForm().size());
   // A billion characters from half a kilobyte.
   EXPECT_EQ(-2, p.CallXercesXMLParser(EntityChain(8).c_str(), "XML_BUFFER"));
   EXPECT_NE(std::string::npos, p.GetLastError().find("entity expansions"));
