@@ -346,6 +346,7 @@ class Member:
         self.fault_uses = {}
         # Documents changed by requests, replayed over every fixture reload.
         self.changes = []
+        self.last_id = None
         self.log = open(log_path, "a", encoding="utf-8") if log_path else None
         self.reload()
 
@@ -364,6 +365,7 @@ class Member:
             d.setdefault("table_id", table_ids.get(d.get("table"), 0))
         fixture.setdefault("documents", [])
         self.fixture, self.fixture_mtime = fixture, mtime
+        self.last_id = None
         for change in self.changes:
             change()
         if self.next_set is None:
@@ -526,6 +528,14 @@ class Member:
                 return i
         raise DocumentError()
 
+    def next_document_id(self):
+        # Kept, so loading many documents does not rescan them all each time.
+        if self.last_id is None:
+            self.last_id = max([int(x.get("id", 0))
+                                for x in self.fixture["documents"]] + [0])
+        self.last_id += 1
+        return self.last_id
+
     def record_change(self, change):
         self.changes.append(change)
         change()
@@ -534,8 +544,7 @@ class Member:
         out = ""
         for d in req.get("DOCUMENT", []):
             table_id = d.get("TABLE_ID", 0)
-            docs = self.fixture["documents"]
-            stored = {"id": max([int(x.get("id", 0)) for x in docs] + [0]) + 1,
+            stored = {"id": self.next_document_id(),
                       "table": self.table_name_of(table_id),
                       "table_id": table_id,
                       "sections": {x.get("SECTION_NAME", ""): x.get("SECTION_VALUE", "")
