@@ -14,6 +14,7 @@
 #include "ImportReport.h"
 #include "ProcessingDocument.h"
 #include "ProcessingOneFile.h"
+#include "TarvinoDomParser.h"
 #include "UniqueFd.h"
 
 namespace {
@@ -217,6 +218,9 @@ int Run(int argc, char** argv, T_DOC& doc, ImportRequestFn request,
 int ImportMain(int argc, char** argv, ImportRequestFn request) {
   // A server that closes early is an ordinary request error, not a death.
   ::signal(SIGPIPE, SIG_IGN);
+  // Keeps the XML platform up for the whole run: every request parses an
+  // answer, and starting the platform again each time costs milliseconds.
+  TarvinoDomParser xml_platform;
   T_DOC doc;
   UniqueFd log_fd;
   int status;
