@@ -1,0 +1,77 @@
+// dtarvinod's request processes load the analyser dictionaries below the
+// product root: the first one creates the nine segments, later ones attach,
+// and a missing main dictionary ends the request process with a line that
+// names it.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "GetShMem.h"
+#include "RunProgram.h"
+#include "ServerHarness.h"
+
+namespace {
+
+void RemoveSegments() {
+  for (const DicShmEntry& e : kDicShmTable) {
+    int id = ::shmget(e.key, 0, 0);
+    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
+  }
+}
+
+bool StatusAnswered(int port) {
+  auto answer = Ask(port, RequestText("CHECK_STATUS"));
+  return answer && answer->find("<Process>CHECK_STATUS_RESPONSE</Process>") !=
+                       std::string::npos;
+}
+
+}  // namespace
+
+TEST(DtarvinodDictionaries, RequestProcessesLoadTheGeneratedDictionaries) {
+  RemoveSegments();
+  ServerFiles files;
+  ASSERT_EQ("", files.dictionary_error());
+  RunningServer server(BinPath("dtarvinod"), files.WriteConfig());
+  ASSERT_TRUE(server.ready()) << server.Output();
+
+  EXPECT_TRUE(StatusAnswered(files.port())) << server.Output();
+  for (const DicShmEntry& e : kDicShmTable) {
+    EXPECT_GE(::shmget(e.key, 0, 0), 0) << e.file;
+  }
+  shmid_ds main{};
+  ASSERT_EQ(::shmctl(::shmget(SHMKEY_MAINDIC, 0, 0), IPC_STAT, &main), 0);
+  EXPECT_NE(main.shm_cpid, server.pid());  // made by a request process
+
+  // The next request process attaches what the first one filled.
+  EXPECT_TRUE(StatusAnswered(files.port()));
+  shmid_ds again{};
+  ASSERT_EQ(::shmctl(::shmget(SHMKEY_MAINDIC, 0, 0), IPC_STAT, &again), 0);
+  EXPECT_EQ(again.shm_cpid, main.shm_cpid);
+  EXPECT_NE(again.shm_lpid, main.shm_cpid);
+  EXPECT_EQ(0, server.Interrupt());
+  RemoveSegments();
+}
+
+TEST(DtarvinodDictionaries, MissingMainDictionaryIsNamedAndNothingIsAnswered) {
+  RemoveSegments();
+  ServerFiles files;
+  ASSERT_EQ("", files.dictionary_error());
+  const std::string missing = files.root() + "/lib/k_dic/DICMAIN.DIC";
+  std::filesystem::remove(missing);
+  RunningServer server(BinPath("dtarvinod"), files.WriteConfig());
+  ASSERT_TRUE(server.ready()) << server.Output();
+
+  EXPECT_FALSE(StatusAnswered(files.port()));
+  EXPECT_TRUE(WaitFor(
+      [&] { return server.Output().find(missing) != std::string::npos; },
+      std::chrono::seconds(5)))
+      << server.Output();
+  EXPECT_LT(::shmget(SHMKEY_MAINDIC, 0, 0), 0);
+  EXPECT_EQ(0, server.Interrupt());
+  RemoveSegments();
+}
