@@ -5,9 +5,12 @@
 
 #include "HanjaReadingTable.h"
 #include "HanjaVariantTable.h"
+#include "IdxTestFiles.h"
 #include "TempDir.h"
 
 namespace {
+
+using idx_test::WriteFile;
 
 const std::string kDataDir = TARVINO_SOURCE_DIR "/tests/IDX/data";
 
@@ -19,7 +22,7 @@ std::string Readings(std::uint32_t cp) {
 
 TEST(HanjaReadingTable, LineRules) {
   TempDir dir;
-  const std::string file = dir.Write(
+  const std::string file = WriteFile(dir, 
       "HANJA2HANGUL.TBL",
       // Byte-order mark; the first line stops four bytes before its end.
       "\xEF\xBB\xBFU+4E00\t일$ \r\n"
@@ -50,12 +53,12 @@ TEST(HanjaReadingTable, LineRules) {
 TEST(HanjaReadingTable, FirstLineWithoutByteOrderMarkAndMissingFile) {
   TempDir dir;
   const std::string file =
-      dir.Write("t", "U+3400\t구$ \r\nU+3401\t첨 점$ \r\n");
+      WriteFile(dir, "t", "U+3400\t구$ \r\nU+3401\t첨 점$ \r\n");
   ASSERT_EQ(LoadHanjaTable(file.c_str()), 1);
   EXPECT_EQ(Readings(0x3400), "구");
   EXPECT_EQ(Readings(0x3401), "첨 점");
 
-  EXPECT_EQ(LoadHanjaTable((dir.path() + "/missing").c_str()), 0);
+  EXPECT_EQ(LoadHanjaTable((dir.str() + "/missing").c_str()), 0);
   EXPECT_EQ(Readings(0x3400), "<none>");
 }
 
@@ -79,7 +82,7 @@ std::vector<std::uint32_t> List(const std::uint32_t* values) {
 
 TEST(HanjaVariantTable, TagsCarryOverAndAnEmptyLineStops) {
   TempDir dir;
-  const std::string file = dir.Write(
+  const std::string file = WriteFile(dir, 
       "hv_table",
       "U+4E00 U+1111 $T U+4E01 U+4E02 $V U+4E03\n"
       // No tag on this line: the list of the latest tag ($V) goes on.
@@ -124,7 +127,7 @@ TEST(HanjaVariantTable, LoadingAgainStartsAfresh) {
   EXPECT_EQ(VT_num, rows);
 
   TempDir dir;
-  EXPECT_EQ(LoadHanjaVariantTable((dir.path() + "/missing").c_str()), 0);
+  EXPECT_EQ(LoadHanjaVariantTable((dir.str() + "/missing").c_str()), 0);
   EXPECT_EQ(VT_num, 0);
   EXPECT_EQ(GetHanjaVariantInfo(0x3400), nullptr);
 }

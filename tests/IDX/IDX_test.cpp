@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "HanjaReadingTable.h"
 #include "IDX.h"
 #include "IDX_AddIndexBigram.h"
 #include "IDX_Options.h"
 #include "IDX_StopWordRequest.h"
-#include "TempDir.h"
 
 namespace {
 

@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <string>
 
-#include "../TempDir.h"
 #include "DicGen.h"
 #include "DicStore.h"
 #include "GetShMem.h"
 #include "HanjaReadingTable.h"
 #include "IDX.h"
+#include "../IdxTestFiles.h"
+#include "TempDir.h"
 
 namespace {
+
+using idx_test::WriteFile;
 
 void RemoveSegments() {
   for (const DicShmEntry& e : kDicShmTable) {
@@ -29,14 +32,14 @@ void RemoveSegments() {
 TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
   RemoveSegments();
   TempDir root;
-  ASSERT_EQ(GenerateTestKDic(root.path()), "");
-  root.Write("lib/k_dic/HANJA2HANGUL.TBL", "U+5B78\t학$ \r\nU+5B79\t유$ \r\n");
-  root.Write("lib/k_dic/hv_table", "U+5B78 $S U+5B66\n");
-  for (const std::string& given : {root.path(), root.path() + "/"}) {
+  ASSERT_EQ(GenerateTestKDic(root.str()), "");
+  WriteFile(root, "lib/k_dic/HANJA2HANGUL.TBL", "U+5B78\t학$ \r\nU+5B79\t유$ \r\n");
+  WriteFile(root, "lib/k_dic/hv_table", "U+5B78 $S U+5B66\n");
+  for (const std::string& given : {root.str(), root.str() + "/"}) {
     SCOPED_TRACE(given);
     LoadHanjaTable("/nonexistent");
     ASSERT_EQ(IDX_InitIDX(given.c_str()), 0);
-    EXPECT_EQ(std::string(IDX_DictionaryDir()), root.path() + "/lib/k_dic");
+    EXPECT_EQ(std::string(IDX_DictionaryDir()), root.str() + "/lib/k_dic");
     EXPECT_NE(sh_MAINDIC_ptr, nullptr);
     EXPECT_NE(CNDic_Cons, nullptr);
     char buf[kHangulCharsBuf];
@@ -53,9 +56,9 @@ TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
 TEST(InitIDX, DictionariesThatCannotBeLoadedLeaveItUninitialised) {
   RemoveSegments();
   TempDir root;
-  ASSERT_EQ(GenerateTestKDic(root.path()), "");
-  std::filesystem::remove(root.path() + "/lib/k_dic/DICPTAIL.CON");
-  EXPECT_EQ(IDX_InitIDX(root.path().c_str()), kIdxNotInitialized);
+  ASSERT_EQ(GenerateTestKDic(root.str()), "");
+  std::filesystem::remove(root.str() + "/lib/k_dic/DICPTAIL.CON");
+  EXPECT_EQ(IDX_InitIDX(root.str().c_str()), kIdxNotInitialized);
   EXPECT_EQ(IDX_CloseIDX(), 0);
   RemoveSegments();
 }
