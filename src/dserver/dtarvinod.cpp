@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "EndProcess.h"
+#include "PLOX_t.h"
 #include "RunFile.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
@@ -71,8 +72,19 @@ void MapRevokeFlag() {
   revoke_flag = static_cast<unsigned char*>(map);
 }
 
-// The member directory (PLOX_t) is started here once it lands.
-int start_member_directory() { return 0; }
+// Reads the member directory and asks every member for its schemas; a
+// directory that cannot be read ends the start-up.
+int start_member_directory() {
+  if (plox.parse_PLOX(plox_xml_file) != 0) {
+    std::cout << "PLOX file should be in database directory - "
+              << plox_xml_file << std::endl;
+    return 1;
+  }
+  plox.fill_ServerSchemas(false);
+  plox.print_PLOX();
+  plox.setAutoConfMode(false);
+  return 0;
+}
 
 void PrintReaped() {
   for (int i = 0; i < reaped_count; ++i) {

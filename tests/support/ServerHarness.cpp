@@ -34,6 +34,8 @@ ServerFiles::ServerFiles() : port_(FreePort()) {
   // Every request process loads the analyser's dictionaries.
   dictionary_error_ = GenerateDictionariesFromFile(
       TARVINO_SUPPORT_DIR "/k_dic_words.txt", (dir_ / "lib/k_dic").string());
+  // A directory without members; tests that need members write their own.
+  WriteText((dir_ / "db" / "PLOX.xml").string(), "<PLOX/>\n");
 }
 
 std::string ServerFiles::pid_path() const {

@@ -1,0 +1,156 @@
+#include "PLOX_t.h"
+
+#include <fstream>
+#include <iostream>
+
+#include <xercesc/dom/DOMNodeList.hpp>
+
+#include "ClientLIB.h"
+#include "Conversion.h"
+#include "Cparameter_t.h"
+#include "DUAttribute.h"
+#include "TarvinoDomParser.h"
+
+PLOX_t plox;
+
+PLOX_t::PLOX_t() : current(members.end()) {}
+
+int PLOX_t::parse_PLOX(const std::string& path) {
+  std::cout << "FILE : " << path << std::endl;
+  TarvinoDomParser parser;
+  if (const int rc = parser.CallXercesXMLParser(path.c_str(), "XML_FILE");
+      rc != 0) {
+    std::cout << "DOM Parser Error!!" << std::endl;
+    return rc;
+  }
+  // The wrapper upper-cases names; members are the elements named exactly
+  // "Server", wherever they stand, so ask the document itself.
+  const xercesc::DOMNodeList* servers =
+      parser.GetDocument()->getElementsByTagName(u"Server");
+  int16_t next_id = 1;
+  for (XMLSize_t i = 0; i < servers->getLength(); ++i) {
+    DUAttribute attributes;
+    parser.GetAttributes(servers->item(i), attributes);
+    server_info_t info;
+    info.IP_ADDRESS = attributes.getValue("IP_ADDRESS");
+    if (info.IP_ADDRESS.empty()) {
+      std::cout << "SERVER - IP_ADDRESS does not exist" << std::endl;
+      return 1;
+    }
+    info.PORT = Conversion::StrToInt(attributes.getValue("PORT"));
+    if (info.PORT == 0) {
+      std::cout << "SERVER - PORT does not exist" << std::endl;
+      return 1;
+    }
+    info.DB_NAME = attributes.getValue("DB_NAME");
+    if (info.DB_NAME.empty()) {
+      std::cout << "SERVER - DB_NAME does not exist" << std::endl;
+      return 1;
+    }
+    info.DB_DESCRIPTION = attributes.getValue("DB_DESCRIPTION");
+    if (info.DB_DESCRIPTION.empty()) {
+      std::cout << "SERVER - DB_DESCRIPTION does not exist" << std::endl;
+      return 1;
+    }
+    info.SERVER_ID = static_cast<int16_t>(
+        Conversion::StrToInt(attributes.getValue("SERVER_ID")));
+    if (info.SERVER_ID == 0) info.SERVER_ID = next_id++;
+    members.emplace(info.SERVER_ID, std::move(info));  // the first one stays
+  }
+  current = members.end();
+  return 0;
+}
+
+int PLOX_t::fill_ServerSchemas(bool force) {
+  if (members.empty()) return -1;
+  for (auto& [id, info] : members) {
+    if (!force && !info.schemas.empty()) continue;
+    ClientLIB client(info.IP_ADDRESS, info.PORT, true);
+    std::cout << "Checking-ip:" << info.IP_ADDRESS << " port:" << info.PORT
+              << std::endl;
+    Cparameter_t request, answer;
+    if (client.Request("GET_DB_INFO", request, answer) == 0) {
+      info.schemas = std::move(answer.SCHEMA_INFO);
+    } else {
+      std::cerr << "[WARNING] : checking ip/port or fire wall(ip:"
+                << info.IP_ADDRESS << " port:" << info.PORT << ")"
+                << std::endl;
+    }
+  }
+  return 0;
+}
+
+int PLOX_t::get_ServerInfo(int16_t server_id, server_info_t& info) {
+  if (members.empty()) return -1001;
+  current = members.find(server_id);
+  if (current == members.end()) {
+    std::cout << "There is no server with the server id, " << server_id << "."
+              << std::endl;
+    return -1002;
+  }
+  info = current->second;
+  return 0;
+}
+
+void PLOX_t::print_PLOX() {
+  std::cout << "# of Distributed Servers = " << members.size() << std::endl;
+  if (members.empty())
+    std::cerr << "[WARNING] DTARVINO:Checking fire wall, TARVINO AccessDeny "
+                 "and PLOX configure file"
+              << std::endl;
+  for (const auto& [id, info] : members) {
+    std::cout << "  Server [ID=" << id << "]\n"
+              << "    IP_address : " << info.IP_ADDRESS << "\n"
+              << "    Port : " << info.PORT << "\n"
+              << "    DB_name : " << info.DB_NAME << "\n"
+              << "    DB_Description : " << info.DB_DESCRIPTION << "\n";
+    if (info.schemas.empty())
+      std::cout << "<--[WARNING] DTARVINO : Checking fire wall, TARVINO "
+                   "AccessDeny and PLOX configure file\n";
+    for (const Cschema_info_t& schema : info.schemas) {
+      std::cout << "    Schema Name: " << schema.Schema_Name << "\n";
+      for (const Ctable_info_t& table : schema.Table_Info)
+        std::cout << "      " << table.Table_Name
+                  << " (Doc#=" << table.Document_No
+                  << ", Table ID=" << table.Table_Id << ")\n";
+    }
+  }
+  std::cout << std::flush;
+}
+
+int PLOX_t::parse_PLOX_Conf(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "File open error:" << path << std::endl;
+    return -1;
+  }
+  members.clear();
+  current = members.end();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    server_info_t info;
+    Tokenize(line, info.SERVER_ID, info.IP_ADDRESS, info.PORT, " ");
+    members.emplace(info.SERVER_ID, std::move(info));
+  }
+  return 0;
+}
+
+void PLOX_t::Tokenize(const std::string& line, int16_t& server_id,
+                      std::string& address, int32_t& port,
+                      const std::string& delimiters) {
+  const std::size_t id_begin = line.find_first_not_of(delimiters);
+  if (id_begin == std::string::npos) return;
+  const std::size_t id_end = line.find_first_of(delimiters, id_begin);
+  server_id = static_cast<int16_t>(
+      Conversion::StrToInt(line.substr(id_begin, id_end - id_begin)));
+  if (id_end == std::string::npos) return;
+  const std::size_t address_begin = line.find_first_not_of(delimiters, id_end);
+  if (address_begin == std::string::npos) return;
+  const std::size_t address_end = line.find_first_of(delimiters, address_begin);
+  if (address_end == std::string::npos) return;
+  address = line.substr(address_begin, address_end - address_begin);
+  port = Conversion::StrToInt(line.substr(address_end + 1));
+  std::cout << "SID:" << server_id << " IP:" << address << " PORT:" << port
+            << std::endl;
+}
