@@ -12,13 +12,6 @@ int NotYetServed(Cparameter_t& answer) {
 }  // namespace
 
 int DO_dGetDBInfo(Cparameter_t&, Cparameter_t& answer) { return NotYetServed(answer); }
-int DO_dRetrieve(Cparameter_t&, Cparameter_t& answer) { return NotYetServed(answer); }
-int DO_dMultipleRetrieve(Cparameter_t&, Cparameter_t& answer) {
-  return NotYetServed(answer);
-}
-int DO_dRetrieveInResult(Cparameter_t&, Cparameter_t& answer) {
-  return NotYetServed(answer);
-}
 int DO_dSortBySection(Cparameter_t&, Cparameter_t& answer) {
   return NotYetServed(answer);
 }

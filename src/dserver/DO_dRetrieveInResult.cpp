@@ -1,0 +1,56 @@
+// The handler of RETRIEVE_IN_RESULT: a search within a stored set, each
+// member searching its own part of it.
+#include <iostream>
+
+#include "ComposeSetKey.h"
+#include "DO_dErrorCheck.h"
+#include "SearchSteps.h"
+#include "dserver_handlers.h"
+#include "dtarvinod.h"
+#include "set_m.h"
+
+int DO_dRetrieveInResult(Cparameter_t& request, Cparameter_t& answer) {
+  if (int rc = CheckSetKeyFields(request, answer)) return rc;
+  const std::string key = ComposeSetKey(request, "RETRIEVE_IN_RESULT");
+  bool reused = false;
+  if (int rc = ReuseStoredSet(key, answer, reused, "Set ID:")) return rc;
+  if (reused) return 0;
+
+  unsigned entries = 0, estimated = 0;
+  std::string source_key, extended, word, stats;
+  const int rc = dsetm ? dsetm->Set_meta(request.SET_ID, entries, estimated,
+                                         source_key, extended, word, stats)
+                       : -8103;
+  if (rc != 0) {
+    answer.ERRCODE = rc;
+    answer.ERRMSG = "Failed to Set_meta";
+    return rc;
+  }
+  std::cout << "Checking Orginal Set's Source Set_IDs ...\n";
+  std::vector<dSETSTAT_t> items;
+  CheckSetStats(stats, items);
+  std::cout << "RiR Server Stats=" << stats << std::endl;
+  std::string query;
+  std::vector<std::string> names;
+  int method = 0, space_operator = 0;
+  DecomposeSetKey(source_key, query, names, method, space_operator);
+
+  std::vector<dt_Request_t> members;
+  for (const dSETSTAT_t& item : items) {
+    dt_Request_t member;
+    member.index = static_cast<int32_t>(members.size());
+    member.server_id = item.sid;
+    FillMemberAddress(item.sid, member);
+    member.request_name = "RETRIEVE_IN_RESULT";
+    member.request = request;
+    member.request.SET_ID = static_cast<uint32_t>(item.set_id);
+    members.push_back(std::move(member));
+  }
+  if (int fan = RunFanOut(members, answer)) return fan;
+  if (answer.ERRCODE != 0) return 0;
+  const int folded = DO_dErrorCheck(members, request, answer);
+  if (!GoOnAfterFold(members, folded, answer, true)) return 0;
+  return StoreMergedSet(
+      key, members, {method == 0, request.ORDER, "Inserted set_id=", true},
+      answer);
+}

@@ -1,0 +1,117 @@
+#include "SearchSteps.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <limits>
+
+#include "CheckDirtySet.h"
+#include "DO_dErrorCheck.h"
+#include "MergeResults.h"
+#include "PLOX_t.h"
+#include "TarvinoError.h"
+#include "dRequest_t.h"
+#include "dtarvinod.h"
+#include "set_m.h"
+
+namespace {
+
+int Fail(Cparameter_t& answer, int code, const std::string& text) {
+  answer.ERRCODE = code;
+  answer.ERRMSG = text;
+  return code;
+}
+
+// Totals from members are summed wide and kept at the largest storable
+// value, so a member's huge count cannot wrap the sum to a small one.
+uint32_t Saturate(uint64_t value) {
+  return static_cast<uint32_t>(
+      std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
+}
+
+}  // namespace
+
+int FillMemberAddress(int32_t server_id, dt_Request_t& member) {
+  if (server_id < std::numeric_limits<int16_t>::min() ||
+      server_id > std::numeric_limits<int16_t>::max())
+    return plox.members.empty() ? -1001 : -1002;
+  server_info_t info;
+  const int rc = plox.get_ServerInfo(static_cast<int16_t>(server_id), info);
+  if (rc != 0) return rc;
+  member.host = info.IP_ADDRESS;
+  member.port = info.PORT;
+  return 0;
+}
+
+int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
+                   const char* label) {
+  reused = false;
+  unsigned set_number = 0, entries = 0, estimated = 0;
+  int rc = dsetm ? dsetm->Set_find(key, set_number, entries, estimated) : -8100;
+  if (rc != 0) return Fail(answer, rc, "Failed to Set_find");
+  if (set_number == 0) return 0;
+
+  answer.SET_ID = set_number;
+  answer.TOTAL_DF = entries;
+  answer.ESTIMATED_TOTAL_DF = estimated;
+  answer.ERRCODE = 0;
+  std::string stored_key, extended, word, stats;
+  rc = dsetm->Set_meta(set_number, entries, estimated, stored_key, extended,
+                       word, stats);
+  if (rc != 0) return Fail(answer, rc, "Failed to Set_meta");
+  std::vector<dSETSTAT_t> items;
+  if (CheckSetStats(stats, items)) return 0;
+  if (label != nullptr) std::cout << label << set_number << " ";
+  reused = !CheckDirtySet(items);
+  return 0;
+}
+
+int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer) {
+  std::cout << "########## DO_dRetrieve::retrieve starts..." << std::endl;
+  const int rc = dRequest_t::retrieve(members);
+  std::cout << "########## DO_dRetrieve::retrieve ends..." << std::endl;
+  if (rc == 0) return 0;
+  Fail(answer, -7013, TarvinoError::GetErrorMsg(-7013));
+  return rc == 1 ? -7013 : 0;
+}
+
+int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
+                   const StoreStep& step, Cparameter_t& answer) {
+  std::string stats;
+  ComposeServerStats(members, stats);
+  uint64_t total = 0, estimated = 0;
+  answer.EXTENDED_QUERY.clear();
+  for (const dt_Request_t& member : members) {
+    total += member.response.TOTAL_DF;
+    estimated += member.response.ESTIMATED_TOTAL_DF;
+    if (step.print_estimates)
+      std::cout << "reqIter->p_out.estimated_total_df="
+                << member.response.ESTIMATED_TOTAL_DF << std::endl;
+    answer.EXTENDED_QUERY += "<Extended_Query server_id=\"" +
+                             std::to_string(member.server_id) + "\">" +
+                             member.response.EXTENDED_QUERY +
+                             "</Extended_Query>";
+  }
+  std::vector<dset_post_t> entries;
+  if (step.boolean_merge)
+    MergeBooleanResults(step.order, members, entries);
+  else
+    MergeVectorResults(members, entries);
+  answer.TOTAL_DF = Saturate(std::min<uint64_t>(total, entries.size()));
+  answer.ESTIMATED_TOTAL_DF = Saturate(estimated);
+
+  unsigned set_number = 0;
+  const int rc = dsetm ? dsetm->Set_insert(key, answer.EXTENDED_QUERY,
+                                           answer.ESTIMATED_TOTAL_DF, entries,
+                                           "", stats, set_number)
+                       : -8101;
+  std::cout << step.label << set_number << ", df=" << answer.TOTAL_DF
+            << ", est_df=" << answer.ESTIMATED_TOTAL_DF << std::endl;
+  if (rc == 0) {
+    answer.SET_ID = set_number;
+  } else {
+    std::cout << set_m::err_msg(rc) << std::endl;
+    Fail(answer, rc, set_m::err_msg(rc));
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+// Steps shared by the handlers that ask the members: the member's address
+// from the directory, the reuse check of a stored set, the fan-out with its
+// failure answer, and the summing, merging and storing of a search's result.
+// Each fills the answer's ERRCODE/ERRMSG on failure. Main thread of a request
+// process only (the store and the directory are not for the fan-out threads).
+#ifndef TARVINO_DSERVER_SEARCHSTEPS_H_
+#define TARVINO_DSERVER_SEARCHSTEPS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Cparameter_t.h"
+#include "dt_Request_t.h"
+
+// Sets the member's host and port from the member directory: 0, or the
+// directory's code (-1001 empty directory, -1002 unknown id) leaving them
+// empty, so that member's exchange fails.
+int FillMemberAddress(int32_t server_id, dt_Request_t& member);
+
+// Looks the key up. Found and whole (every member has its part, none reports
+// a change): the answer holds the stored set's id and totals and `reused` is
+// true. Returns 0, or the store's code after "Failed to Set_find" or
+// "Failed to Set_meta". `label` is printed before the dirty check.
+int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
+                   const char* label = nullptr);
+
+// Runs the member requests. 0 when every request ran; otherwise -7013 in
+// the answer (some member was never asked, so no result may be complete),
+// returned only when no member was asked at all.
+int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer);
+
+// How a search's merged result is made and announced.
+struct StoreStep {
+  bool boolean_merge;       // concatenation; otherwise by weight
+  bool order;               // reverse member order for concatenation
+  const char* label;        // printed before the set number
+  bool print_estimates;     // print each member's estimate while summing
+};
+
+// Sums the members' totals, merges their hits, stores the set under the key
+// with the server-stats text and answers SET_ID, TOTAL_DF,
+// ESTIMATED_TOTAL_DF and the Extended_Query fragments. Always 0; a store
+// failure is left in the answer.
+int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
+                   const StoreStep& step, Cparameter_t& answer);
+
+#endif  // TARVINO_DSERVER_SEARCHSTEPS_H_

@@ -1,0 +1,116 @@
+#include "dRequest_t.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <iostream>
+#include <mutex>
+
+#include "ClientLIB.h"
+#include "MergeResults.h"
+#include "TarvinoError.h"
+
+namespace {
+
+struct ThreadEntry {
+  pthread_t thread{};
+  std::atomic<bool> done{false};
+};
+
+// The request process's thread table, reused by every fan-out.
+std::array<ThreadEntry, MAX_DSERVERS> threads;
+unsigned thread_count = 0;
+
+// Serialises the hit fetches: at most one bulk fetch is in flight per
+// process, while the searches themselves run side by side.
+std::mutex p_lock;
+
+ThreadCreateHook g_create_hook = nullptr;
+
+int CreateThread(pthread_t* thread, void* (*body)(void*), void* arg) {
+  if (g_create_hook != nullptr) return g_create_hook(thread, body, arg);
+  return pthread_create(thread, nullptr, body, arg);
+}
+
+void MarkServer(std::vector<Cdocument_t>& documents, int32_t server_id) {
+  for (Cdocument_t& document : documents)
+    document.Server_Id = static_cast<int16_t>(server_id & 0xFFFF);
+}
+
+void RunRequest(dt_Request_t& r) {
+  ClientLIB client(r.host, r.port, true);
+  std::cout << "REQUEST=" << r.request_name << std::endl;
+  usleep(1);
+  if (client.Request(r.request_name, r.request, r.response) != 0) return;
+
+  if (r.request_name == "GET_DOCUMENTS_WITH_IDS") {
+    MarkServer(r.response.DOCUMENT, r.server_id);
+    std::cout << "request_retrieve() doc size=" << r.response.DOCUMENT.size()
+              << std::endl;
+    return;
+  }
+  // The search handler marks the document groups itself.
+  if (r.request.INTEGRATE.Is_Used) return;
+
+  // Fetch the member's hits from its own set, from the first on.
+  r.request.SET_ID = r.response.SET_ID;
+  r.request.START_POSITION = 0;
+  r.request.COUNTER = static_cast<uint32_t>(
+      std::min<std::size_t>(r.response.TOTAL_DF, MaxResultSize()));
+  const uint32_t estimated = r.response.ESTIMATED_TOTAL_DF;
+  if (r.response.TOTAL_DF != 0) {
+    std::lock_guard<std::mutex> hold(p_lock);
+    if (client.Request("GET_BULK_DOCUMENTS_FROM_RESULT", r.request,
+                       r.response) != 0)
+      return;
+  }
+  r.response.ESTIMATED_TOTAL_DF = estimated;
+  r.response.TOTAL_DF = static_cast<uint32_t>(r.response.DOCUMENT.size());
+  r.response.SET_ID = r.request.SET_ID;
+  MarkServer(r.response.DOCUMENT, r.server_id);
+}
+
+}  // namespace
+
+void set_thread_create_hook(ThreadCreateHook hook) { g_create_hook = hook; }
+
+void* request_retrieve(void* record) {
+  auto* r = static_cast<dt_Request_t*>(record);
+  try {
+    RunRequest(*r);
+  } catch (...) {
+    // Out of memory inside one member's exchange: that member failed.
+    r->response.ERRCODE = -7013;
+    r->response.ERRMSG = TarvinoError::GetErrorMsg(r->response.ERRCODE);
+  }
+  threads[static_cast<std::size_t>(r->index)].done = true;
+  return nullptr;
+}
+
+int dRequest_t::retrieve(std::vector<dt_Request_t>& requests) {
+  if (requests.size() > MAX_DSERVERS) {
+    std::cout << "# of Requests are over the MAX_DSERVERS.." << std::endl;
+    return 1;
+  }
+  thread_count = 0;
+  int result = 0;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    // The thread finds its table entry by the record's index.
+    requests[i].index = static_cast<int32_t>(i);
+    threads[i].done = false;
+    result = CreateThread(&threads[i].thread, request_retrieve, &requests[i]);
+    std::cout << "i:" << i << " thread id:" << result << std::endl;
+    if (result != 0) {
+      std::cout << "Thread create error!!" << std::endl;
+      break;
+    }
+    ++thread_count;
+  }
+  for (unsigned i = 0; i < thread_count; ++i) {
+    const int joined = pthread_join(threads[i].thread, nullptr);
+    std::cout << "i:" << i << " Join:" << joined << std::endl;
+  }
+  return result;
+}

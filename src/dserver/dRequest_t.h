@@ -1,0 +1,35 @@
+// The fan-out: runs every member request of a list at once, one POSIX thread
+// each through its own ClientLIB connection, and returns when all have ended.
+// After a search a thread also fetches the member's hits (at most
+// MAX_RESULT_SIZE), one fetch at a time per process. One fan-out at a time
+// per process; the caller reads the records only after `retrieve` returns.
+#ifndef TARVINO_DSERVER_DREQUEST_T_H_
+#define TARVINO_DSERVER_DREQUEST_T_H_
+
+#include <pthread.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "dt_Request_t.h"
+
+// The most member requests one fan-out runs.
+inline constexpr std::size_t MAX_DSERVERS = 256;
+
+class dRequest_t {
+ public:
+  // 0 when every request ran; 1 when the list holds more than MAX_DSERVERS
+  // (nothing is sent); otherwise the nonzero result of the thread creation
+  // that failed (the threads started before it are joined, the records after
+  // it keep their empty answers).
+  static int retrieve(std::vector<dt_Request_t>& requests);
+};
+
+// The thread body for one record (a dt_Request_t*): writes only that record.
+void* request_retrieve(void* record);
+
+// Test seam: when set, the fan-out calls it instead of pthread_create.
+using ThreadCreateHook = int (*)(pthread_t*, void* (*)(void*), void*);
+void set_thread_create_hook(ThreadCreateHook hook);
+
+#endif  // TARVINO_DSERVER_DREQUEST_T_H_
