@@ -130,6 +130,10 @@ TEST_F(GoneSetRepair, MarksTheMembersPartGoneAndKeepsTheFoldedError) {
   EXPECT_EQ(estimated, 9u);
   std::vector<dSETSTAT_t> items;
   EXPECT_TRUE(CheckSetStats(stats, items));
+  // The other members' entries are still there to be paged.
+  std::vector<dset_post_t> kept;
+  ASSERT_EQ(dsetm->Set_page(set_number, 0, -1, kept), 0);
+  EXPECT_EQ(kept, (std::vector<dset_post_t>{{3, 1, 5, 0.5f}}));
 }
 
 TEST_F(GoneSetRepair, AnUnknownSetFailsWithTheStoresCode) {
