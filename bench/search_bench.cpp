@@ -1,0 +1,115 @@
+// A RETRIEVE over 4 stand-in members x 1,000 hits through the real
+// dtarvinod (fan-out, hit fetch, merge by weight, store), next to the same 4
+// searches and hit fetches sent directly to the members one after another.
+// Target: dtarvinod within 1.2 times the direct sum plus 5 ms. Each search
+// has a key of its own, so none is served from the store. Runs in a private
+// IPC namespace, since every request process attaches the dictionaries.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClientLIB.h"
+#include "MemberStandIn.h"
+#include "ServerHarness.h"
+#include "ServerTestFiles.h"
+
+namespace {
+
+constexpr int kMembers = 4;
+constexpr int kHits = 1000;
+
+std::vector<std::unique_ptr<MemberStandIn>> g_members;
+std::unique_ptr<ServerFiles> g_files;
+std::unique_ptr<RunningServer> g_server;
+int g_key = 0;
+
+std::string Fixture(int member) {
+  std::string docs;
+  for (int i = 0; i < kHits; ++i) {
+    docs += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) +
+            ",\"table\":\"t1\",\"table_id\":1,\"weight\":" +
+            std::to_string(1.0 - (i * kMembers + member) / 10000.0) +
+            ",\"sections\":{\"body\":\"apple\"}}";
+  }
+  return "{\"documents\":[" + docs + "]}";
+}
+
+Cparameter_t Search() {
+  Cparameter_t r;
+  r.QUERY = "apple";
+  r.METHOD = 1;
+  r.SPACE_OPERATOR = ++g_key;
+  return r;
+}
+
+void BM_RetrieveThroughDtarvinod(benchmark::State& state) {
+  for (auto _ : state) {
+    Cparameter_t request = Search(), answer;
+    for (int m = 1; m <= kMembers; ++m)
+      request.TABLE_NAME.push_back(std::to_string(m) + ".t1");
+    ClientLIB client("127.0.0.1", g_files->port(), false);
+    if (client.Request("RETRIEVE", request, answer) != 0 ||
+        answer.TOTAL_DF != kHits) {
+      state.SkipWithError(("search failed: " + answer.ERRMSG).c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RetrieveThroughDtarvinod)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SameSearchesDirectlyToMembers(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const auto& member : g_members) {
+      ClientLIB client("127.0.0.1", member->port(), true);
+      Cparameter_t request = Search(), answer;
+      request.TABLE_NAME = {"t1"};
+      client.Request("RETRIEVE", request, answer);
+      request.SET_ID = answer.SET_ID;
+      request.COUNTER = kHits;
+      client.Request("GET_BULK_DOCUMENTS_FROM_RESULT", request, answer);
+      if (answer.DOCUMENT.size() != kHits) {
+        state.SkipWithError("fetch failed");
+        return;
+      }
+    }
+  }
+}
+BENCHMARK(BM_SameSearchesDirectlyToMembers)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (::unshare(CLONE_NEWIPC) != 0) {
+    std::perror("search_bench: unshare (needs root)");
+    return 0;
+  }
+  std::string plox = "<PLOX>";
+  for (int m = 1; m <= kMembers; ++m) {
+    g_members.push_back(std::make_unique<MemberStandIn>(Fixture(m)));
+    plox += "<Server SERVER_ID=\"" + std::to_string(m) +
+            "\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" +
+            std::to_string(g_members.back()->port()) +
+            "\" DB_NAME=\"b\" DB_DESCRIPTION=\"b\"/>";
+  }
+  g_files = std::make_unique<ServerFiles>();
+  WriteText(g_files->db() + "/PLOX.xml", plox + "</PLOX>");
+  g_server = std::make_unique<RunningServer>(BIN_DIR "/dtarvinod",
+                                             g_files->WriteConfig());
+  if (!g_files->dictionary_error().empty() || !g_server->ready()) {
+    std::fprintf(stderr, "search_bench: dtarvinod did not start\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_server.reset();
+  g_files.reset();
+  g_members.clear();
+  return 0;
+}
