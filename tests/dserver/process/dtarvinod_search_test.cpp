@@ -1,0 +1,199 @@
+// Searches end to end: a client asks the real dtarvinod, which asks its
+// stand-in members listed in PLOX.xml, merges, stores and answers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClientLIB.h"
+#include "MemberStandIn.h"
+#include "RunProgram.h"
+#include "ServerHarness.h"
+#include "ServerTestFiles.h"
+
+namespace {
+
+// `count` documents in t1..t3, each holding "apple", weights falling from top.
+std::string Fixture(int count, double top, const std::string& extra = "") {
+  std::string docs;
+  for (int i = 0; i < count; ++i) {
+    docs += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) +
+            ",\"table\":\"t" + std::to_string(i % 3 + 1) +
+            "\",\"table_id\":1,\"weight\":" + std::to_string(top - 0.3 * i) +
+            ",\"sections\":{\"body\":\"apple " + std::to_string(i) + "\"}}";
+  }
+  return "{\"documents\":[" + docs + "]" + (extra.empty() ? "" : "," + extra) +
+         "}";
+}
+
+int CountKind(const MemberStandIn& member, const std::string& kind) {
+  int n = 0;
+  for (const std::string& line : member.LogLines())
+    if (line.find("\"kind\": \"" + kind + "\"") != std::string::npos) ++n;
+  return n;
+}
+
+class DtarvinodSearch : public ::testing::Test {
+ protected:
+  // Members are listed under their ids; a port of 0 lists a member that is down.
+  void Start(const std::vector<std::pair<int, MemberStandIn*>>& members,
+             std::vector<int> down = {}) {
+    ASSERT_EQ("", files_.dictionary_error());
+    std::string plox = "<PLOX>";
+    auto server = [&](int id, int port) {
+      plox += "<Server SERVER_ID=\"" + std::to_string(id) +
+              "\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" + std::to_string(port) +
+              "\" DB_NAME=\"db" + std::to_string(id) +
+              "\" DB_DESCRIPTION=\"member\"/>";
+    };
+    for (auto [id, member] : members) server(id, member->port());
+    for (int id : down) server(id, FreePort());
+    WriteText(files_.db() + "/PLOX.xml", plox + "</PLOX>");
+    server_ = std::make_unique<RunningServer>(BinPath("dtarvinod"),
+                                              files_.WriteConfig());
+    ASSERT_TRUE(server_->ready()) << server_->Output();
+  }
+
+  // One request through the client library; the answer's ERRCODE tells.
+  Cparameter_t Ask(const std::string& kind, const Cparameter_t& request) {
+    ClientLIB client("127.0.0.1", files_.port(), false);
+    Cparameter_t answer;
+    client.Request(kind, request, answer);
+    return answer;
+  }
+
+  static Cparameter_t Search(std::vector<std::string> tables, int method = 1) {
+    Cparameter_t r;
+    r.QUERY = "apple";
+    r.METHOD = method;
+    r.TABLE_NAME = std::move(tables);
+    return r;
+  }
+
+  ServerFiles files_;
+  std::unique_ptr<RunningServer> server_;
+};
+
+TEST_F(DtarvinodSearch, SearchesAreMergedStoredAndServedAgain) {
+  MemberStandIn m1(Fixture(3, 0.9, "\"first_set_id\":11"));
+  MemberStandIn m2(Fixture(2, 0.8, "\"first_set_id\":21"));
+  MemberStandIn m3(Fixture(1, 0.7, "\"extended_query\":\"apple|APPLE\""));
+  Start({{1, &m1}, {2, &m2}, {3, &m3}});
+
+  const Cparameter_t request =
+      Search({"1.t1", "1.t2", "1.t3", "2.t1", "2.t2", "3.t1"});
+  Cparameter_t first = Ask("RETRIEVE", request);
+  ASSERT_EQ(first.ERRCODE, 0) << first.ERRMSG;
+  EXPECT_NE(first.SET_ID, 0u);
+  EXPECT_EQ(first.TOTAL_DF, 6u);
+  EXPECT_EQ(first.ESTIMATED_TOTAL_DF, 6u);
+  EXPECT_EQ(first.EXTENDED_QUERY,
+            "<Extended_Query server_id=\"1\">apple</Extended_Query>"
+            "<Extended_Query server_id=\"2\">apple</Extended_Query>"
+            "<Extended_Query server_id=\"3\">apple|APPLE</Extended_Query>");
+
+  Cparameter_t again = Ask("RETRIEVE", request);
+  EXPECT_EQ(again.ERRCODE, 0);
+  EXPECT_EQ(again.SET_ID, first.SET_ID);
+  EXPECT_EQ(again.TOTAL_DF, 6u);
+  EXPECT_EQ(again.EXTENDED_QUERY, "");
+  for (MemberStandIn* m : {&m1, &m2, &m3}) {
+    EXPECT_EQ(CountKind(*m, "RETRIEVE"), 1);
+    EXPECT_EQ(CountKind(*m, "CHECK_DIRTY_SET"), 1);
+  }
+
+  // A search within the stored set, each member searching its own part.
+  Cparameter_t within;
+  within.QUERY = "1";
+  within.METHOD = 0;
+  within.SET_ID = first.SET_ID;
+  Cparameter_t narrowed = Ask("RETRIEVE_IN_RESULT", within);
+  EXPECT_EQ(narrowed.ERRCODE, 0) << narrowed.ERRMSG;
+  EXPECT_EQ(narrowed.TOTAL_DF, 2u);
+  EXPECT_EQ(CountKind(m3, "RETRIEVE_IN_RESULT"), 1);
+
+  Cparameter_t multiple = Search({"1.t1", "1.t2", "2.t1"}, 0);
+  multiple.GROUP_COUNT = {2, 1};
+  Cparameter_t groups = Ask("MULTIPLE_RETRIEVE", multiple);
+  EXPECT_EQ(groups.ERRCODE, 0) << groups.ERRMSG;
+  ASSERT_EQ(groups.DOCUMENT_GROUP.size(), 2u);
+  EXPECT_EQ(groups.DOCUMENT_GROUP[0].Df_Per_Group, 2u);
+  EXPECT_EQ(groups.DOCUMENT_GROUP[1].Df_Per_Group, 1u);
+
+  // A table without its server id is refused before any member is asked.
+  const int asked = CountKind(m1, "RETRIEVE");
+  Cparameter_t refused = Ask("RETRIEVE", Search({"1.t1", "news"}));
+  EXPECT_EQ(refused.ERRCODE, -1202);
+  EXPECT_EQ(refused.ERRMSG,
+            "dTARVINO Table name format should be SERVER_ID.TABLE_NAME");
+  EXPECT_EQ(CountKind(m1, "RETRIEVE"), asked);
+
+  // The integrated road answers the members' groups and stores nothing.
+  Cparameter_t integrate = Search({"1.t1", "2.t1"});
+  integrate.INTEGRATE.Is_Used = true;
+  Cparameter_t integrated = Ask("RETRIEVE", integrate);
+  EXPECT_EQ(integrated.ERRCODE, 0) << integrated.ERRMSG;
+  ASSERT_EQ(integrated.DOCUMENT_GROUP.size(), 2u);
+  EXPECT_EQ(integrated.DOCUMENT_GROUP[1].Document.at(0).Server_Id, 2);
+  EXPECT_EQ(integrated.SET_ID, 0u);
+}
+
+// Many clients at once over members that are down, slow, closing or
+// failing: every search is answered, each with the code its members earn.
+TEST_F(DtarvinodSearch, ConcurrentSearchesOverFaultyMembersAreAllAnswered) {
+  MemberStandIn ok(Fixture(2, 0.9));
+  MemberStandIn slow(Fixture(2, 0.8, "\"faults\":{\"RETRIEVE\":{\"delay\":1}}"));
+  MemberStandIn busy(Fixture(1, 0.7, "\"faults\":{\"*\":{\"error\":-1105}}"));
+  MemberStandIn failing(
+      Fixture(1, 0.7, "\"faults\":{\"RETRIEVE\":{\"error\":-2001}}"));
+  MemberStandIn closing(Fixture(1, 0.7, "\"faults\":{\"*\":{\"close\":true}}"));
+  Start({{1, &ok}, {2, &slow}, {3, &busy}, {5, &failing}, {6, &closing}}, {4});
+
+  struct Case {
+    std::vector<std::string> tables;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"1.t1", "2.t1"}, 0},
+      {{"1.t1", "4.t1"}, 0},  // down: left out
+      {{"1.t1", "3.t1"}, 0},  // busy: left out
+      {{"1.t1", "5.t1"}, 5 * -100000 - 2001},
+      {{"6.t1", "1.t1"}, 6 * -100000 - 1007},
+  };
+  constexpr int kSearches = 200, kClients = 16;
+  std::atomic<int> next{0}, answered{0}, wrong{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&] {
+      for (int i; (i = next++) < kSearches;) {
+        const Case& expected = cases[static_cast<std::size_t>(i) % cases.size()];
+        Cparameter_t request = Search(expected.tables);
+        request.QUERY = "apple";
+        request.SPACE_OPERATOR = i;  // every search a key of its own
+        ClientLIB client("127.0.0.1", files_.port(), false);
+        Cparameter_t answer;
+        const int status = client.Request("RETRIEVE", request, answer);
+        if (status == 0 || status == 6) ++answered;
+        if (answer.ERRCODE != expected.code) ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(answered.load(), kSearches);
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(DtarvinodSearch, AllTablesAsks256MembersAndRefuses257) {
+  MemberStandIn a(Fixture(1, 0.9)), b(Fixture(1, 0.8));
+  std::vector<std::pair<int, MemberStandIn*>> members;
+  for (int id = 1; id <= 257; ++id) members.push_back({id, id % 2 ? &a : &b});
+  Start(members);
+  Cparameter_t refused = Ask("RETRIEVE", Search({"_TARVINO_ALL_TABLES_"}));
+  EXPECT_EQ(refused.ERRCODE, -7013);
+  EXPECT_EQ(CountKind(a, "RETRIEVE") + CountKind(b, "RETRIEVE"), 0);
+}
+
+}  // namespace
