@@ -10,35 +10,16 @@
 
 #include "ClientLIB.h"
 #include "MemberStandIn.h"
+#include "../member_fixture.h"
 #include "RunProgram.h"
 #include "ServerHarness.h"
 #include "ServerTestFiles.h"
 
 namespace {
 
-// `count` documents in t1..t3, each holding "apple", weights falling from top.
-std::string Fixture(int count, double top, const std::string& extra = "") {
-  std::string docs;
-  for (int i = 0; i < count; ++i) {
-    docs += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) +
-            ",\"table\":\"t" + std::to_string(i % 3 + 1) +
-            "\",\"table_id\":1,\"weight\":" + std::to_string(top - 0.3 * i) +
-            ",\"sections\":{\"body\":\"apple " + std::to_string(i) + "\"}}";
-  }
-  return "{\"documents\":[" + docs + "]" + (extra.empty() ? "" : "," + extra) +
-         "}";
-}
-
-int CountKind(const MemberStandIn& member, const std::string& kind) {
-  int n = 0;
-  for (const std::string& line : member.LogLines())
-    if (line.find("\"kind\": \"" + kind + "\"") != std::string::npos) ++n;
-  return n;
-}
-
 class DtarvinodSearch : public ::testing::Test {
  protected:
-  // Members are listed under their ids; a port of 0 lists a member that is down.
+  // Members are listed under their ids; the ids in `down` on free ports.
   void Start(const std::vector<std::pair<int, MemberStandIn*>>& members,
              std::vector<int> down = {}) {
     ASSERT_EQ("", files_.dictionary_error());
@@ -78,9 +59,9 @@ class DtarvinodSearch : public ::testing::Test {
 };
 
 TEST_F(DtarvinodSearch, SearchesAreMergedStoredAndServedAgain) {
-  MemberStandIn m1(Fixture(3, 0.9, "\"first_set_id\":11"));
-  MemberStandIn m2(Fixture(2, 0.8, "\"first_set_id\":21"));
-  MemberStandIn m3(Fixture(1, 0.7, "\"extended_query\":\"apple|APPLE\""));
+  MemberStandIn m1(MemberFixture(3, 0.9, 0.3, "\"first_set_id\":11"));
+  MemberStandIn m2(MemberFixture(2, 0.8, 0.3, "\"first_set_id\":21"));
+  MemberStandIn m3(MemberFixture(1, 0.7, 0.3, "\"extended_query\":\"apple|APPLE\""));
   Start({{1, &m1}, {2, &m2}, {3, &m3}});
 
   const Cparameter_t request =
@@ -144,12 +125,12 @@ TEST_F(DtarvinodSearch, SearchesAreMergedStoredAndServedAgain) {
 // Many clients at once over members that are down, slow, closing or
 // failing: every search is answered, each with the code its members earn.
 TEST_F(DtarvinodSearch, ConcurrentSearchesOverFaultyMembersAreAllAnswered) {
-  MemberStandIn ok(Fixture(2, 0.9));
-  MemberStandIn slow(Fixture(2, 0.8, "\"faults\":{\"RETRIEVE\":{\"delay\":1}}"));
-  MemberStandIn busy(Fixture(1, 0.7, "\"faults\":{\"*\":{\"error\":-1105}}"));
+  MemberStandIn ok(MemberFixture(2, 0.9, 0.3));
+  MemberStandIn slow(MemberFixture(2, 0.8, 0.3, "\"faults\":{\"RETRIEVE\":{\"delay\":1}}"));
+  MemberStandIn busy(MemberFixture(1, 0.7, 0.3, "\"faults\":{\"*\":{\"error\":-1105}}"));
   MemberStandIn failing(
-      Fixture(1, 0.7, "\"faults\":{\"RETRIEVE\":{\"error\":-2001}}"));
-  MemberStandIn closing(Fixture(1, 0.7, "\"faults\":{\"*\":{\"close\":true}}"));
+      MemberFixture(1, 0.7, 0.3, "\"faults\":{\"RETRIEVE\":{\"error\":-2001}}"));
+  MemberStandIn closing(MemberFixture(1, 0.7, 0.3, "\"faults\":{\"*\":{\"close\":true}}"));
   Start({{1, &ok}, {2, &slow}, {3, &busy}, {5, &failing}, {6, &closing}}, {4});
 
   struct Case {
@@ -187,7 +168,7 @@ TEST_F(DtarvinodSearch, ConcurrentSearchesOverFaultyMembersAreAllAnswered) {
 }
 
 TEST_F(DtarvinodSearch, AllTablesAsks256MembersAndRefuses257) {
-  MemberStandIn a(Fixture(1, 0.9)), b(Fixture(1, 0.8));
+  MemberStandIn a(MemberFixture(1, 0.9, 0.3)), b(MemberFixture(1, 0.8, 0.3));
   std::vector<std::pair<int, MemberStandIn*>> members;
   for (int id = 1; id <= 257; ++id) members.push_back({id, id % 2 ? &a : &b});
   Start(members);
