@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "Dictionary.h"
 #include "ParseBulkResultDocuments.h"
 #include "TcpSocket.h"
 #include "Transport.h"
@@ -65,6 +66,14 @@ ClientLIB& ClientLIB::SetAddress(const std::string& host_, int port_) {
 }
 
 std::string ClientLIB::getVersion() { return Message::kProtocolVersion; }
+
+int ClientLIB::ExpandQuery(const std::string& fileName, std::string& query,
+                           const std::vector<int>& levels) {
+  Dictionary dictionary;
+  const int status = dictionary.read(fileName);
+  if (status != 0) return status;
+  return dictionary.expand(query, levels);
+}
 
 int ClientLIB::Request(std::string kind, const Cparameter_t& request,
                        Cparameter_t& answer) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Cparameter_t.h"
 #include "Message.h"
@@ -28,6 +29,12 @@ class ClientLIB {
               Cparameter_t& answer);
 
   static std::string getVersion();
+
+  // Reads the synonym dictionary in its line form and expands `query` in
+  // place with it (all levels when `levels` is empty): 0; -1 with the query
+  // unchanged when the file cannot be read.
+  int ExpandQuery(const std::string& fileName, std::string& query,
+                  const std::vector<int>& levels);
 
   std::string host;
   int port = 0;

@@ -159,15 +159,20 @@ std::string TarvinoDomParser::GetNodeValue(const DOMNode* node,
   if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") {
     return GetNodeValue(node);
   }
+  return ToUtf8(node->getNodeValue(), kUtf8ValueLimit);
+}
+
+std::string TarvinoDomParser::ToUtf8(const XMLCh* text, std::size_t limit) {
+  if (text == nullptr) return {};
   std::string value;
   try {
-    TranscodeToStr utf8(node->getNodeValue(), "UTF-8");
+    TranscodeToStr utf8(text, "UTF-8");
     value.assign(reinterpret_cast<const char*>(utf8.str()), utf8.length());
   } catch (const XMLException&) {
     return {};
   }
-  if (value.size() > kUtf8ValueLimit) {
-    std::size_t cut = kUtf8ValueLimit;
+  if (value.size() > limit) {
+    std::size_t cut = limit;
     // Back off continuation bytes so the cut never splits a character.
     while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
       --cut;

@@ -14,6 +14,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ class TarvinoDomParser {
   // First child whose upper-cased name equals `name`: 0, else 1.
   int GetNodewithName(const xercesc::DOMNode* node, std::string name,
                       xercesc::DOMNode*& found);
+
+  // The library text as UTF-8, cut to at most `limit` bytes at a character
+  // boundary; empty for a null text or one that cannot be transcoded.
+  static std::string ToUtf8(const XMLCh* text, std::size_t limit);
 
  private:
   struct Platform {
