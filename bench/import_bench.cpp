@@ -1,0 +1,109 @@
+// The import tool loading 10,000 documents of 2 KiB into the Python member
+// stand-in: documents per second (wall clock, dominated by the stand-in) and
+// the tool's own CPU time (user + system) per document, the figure to keep
+// below 200 microseconds.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kDocuments = 10000;
+
+std::string DocumentFile(const std::string& dir) {
+  const std::string path = dir + "/docs.xml";
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DOCGRP>\n";
+  // 2 KiB of body: a key, a title and Korean text with an entity or two.
+  std::string text;
+  while (text.size() < 1900) text += "한국어 전문 검색 &amp; 색인 ";
+  for (int i = 0; i < kDocuments; ++i) {
+    out << "<DOCUMENT action=\"insert\" table=\"t1\">\n<ID>doc-" << i
+        << "</ID>\n<TITLE>title " << i << "</TITLE>\n<BODY>" << text
+        << "</BODY>\n</DOCUMENT>\n";
+  }
+  out << "</DOCGRP>\n";
+  return path;
+}
+
+// Starts the stand-in; its port, or 0.
+int StartStandIn(const std::string& dir, pid_t& pid) {
+  const std::string fixture = dir + "/fixture.json";
+  std::ofstream(fixture) << R"({"schemas": [{"schema_name": "s",
+      "tables": [{"name": "t1", "id": 1}], "primary_sections": ["ID"]}]})";
+  int fds[2];
+  if (::pipe(fds) != 0) return 0;
+  pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::execlp("python3", "python3", TARVINO_SOURCE_DIR "/tests/support/member_server.py",
+             fixture.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  char buf[64] = {};
+  pollfd p{fds[0], POLLIN, 0};
+  int port = 0;
+  if (::poll(&p, 1, 20000) > 0 && ::read(fds[0], buf, sizeof buf - 1) > 0)
+    std::sscanf(buf, "LISTENING %d", &port);
+  ::close(fds[0]);
+  return port;
+}
+
+void BM_ImportInsert(benchmark::State& state) {
+  char tmpl[] = "/tmp/tarvino-import-bench-XXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  const std::string file = DocumentFile(dir);
+  pid_t server = -1;
+  const int port = StartStandIn(dir, server);
+  if (port == 0) {
+    state.SkipWithError("stand-in did not start");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null_fd = ::open("/dev/null", O_WRONLY);
+      ::dup2(null_fd, STDOUT_FILENO);
+      const std::string ip = "-ip=127.0.0.1";
+      const std::string port_arg = "-port=" + std::to_string(port);
+      const std::string file_arg = "-f=" + file;
+      ::execl(TARVINO_BIN_DIR "/tarvino_import", "tarvino_import", ip.c_str(),
+              port_arg.c_str(), file_arg.c_str(), "-EXECUTE",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    const double cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                          usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    state.counters["docs_per_second"] = kDocuments / seconds;
+    state.counters["tool_cpu_us_per_doc"] = cpu_us / kDocuments;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("tarvino_import failed");
+  }
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ImportInsert)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
