@@ -28,12 +28,9 @@ std::optional<std::string> Ask(int port, const std::string& body,
 int FreePort() { return ListenLoopback().port; }
 
 ServerFiles::ServerFiles() : port_(FreePort()) {
-  ::mkdir((dir_ / "lib").c_str(), 0755);
-  ::mkdir((dir_ / "lib/k_dic").c_str(), 0755);
   ::mkdir((dir_ / "db").c_str(), 0755);
   // Every request process loads the analyser's dictionaries.
-  dictionary_error_ = GenerateDictionariesFromFile(
-      TARVINO_SUPPORT_DIR "/k_dic_words.txt", (dir_ / "lib/k_dic").string());
+  dictionary_error_ = GenerateTestKDic(root());
   // A directory without members; tests that need members write their own.
   WriteText((dir_ / "db" / "PLOX.xml").string(), "<PLOX/>\n");
 }
