@@ -37,7 +37,7 @@ std::string TimeLine() {
 
 std::string Suffix(int k) {
   if (k == 0) return "";
-  char buffer[8];
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, ".%02d", k);
   return buffer;
 }
