@@ -29,8 +29,6 @@ int FreePort() { return ListenLoopback().port; }
 
 ServerFiles::ServerFiles() : port_(FreePort()) {
   ::mkdir((dir_ / "db").c_str(), 0755);
-  // A member directory without members: the server starts and warns.
-  WriteText(db() + "/PLOX.xml", "<PLOX></PLOX>\n");
   // Every request process loads the analyser's dictionaries.
   dictionary_error_ = GenerateTestKDic(root());
   // A directory without members; tests that need members write their own.
