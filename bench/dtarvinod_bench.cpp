@@ -92,6 +92,8 @@ pid_t StartDtarvinod(const std::string& scratch, int& port) {
     return static_cast<int>(ntohs(address.sin_port));
   }();
   std::filesystem::create_directories(scratch + "/db");
+  // A server without members: CHECK_STATUS never reaches one.
+  std::ofstream(scratch + "/db/PLOX.xml") << "<PLOX/>\n";
   // Every request process loads the analyser's dictionaries.
   if (std::string error = GenerateTestKDic(scratch); !error.empty()) {
     std::fprintf(stderr, "dictionaries: %s\n", error.c_str());
