@@ -208,11 +208,11 @@ int set_m::CreateSetDB() {
   DB_ENV* saved = env_;
   env_ = env.env;
   int rc = 0;
-  for (const TableSpec& spec : kTables) {
+  for (const TableSpec& table : kTables) {
     DB* db = nullptr;
-    rc = OpenTable(&db, spec.name, spec.type);
+    rc = OpenTable(&db, table.name, table.type);
     if (rc != 0) break;
-    if (&spec == &kTables[0]) {
+    if (&table == &kTables[0]) {
       const std::string zero = EncodeSetU32(0);
       for (const char* counter : {kCurSetNumber, kCheckPoint, kTimeSequence}) {
         DBT key = SetDbt(counter, std::strlen(counter));
