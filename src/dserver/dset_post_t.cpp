@@ -1,8 +1,9 @@
 #include "dset_post_t.h"
 
 #include <bit>
+#include <limits>
 
-#include "set_bytes.h"
+#include "LittleEndian.h"
 
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559,
               "the stored weight is an IEEE 754 single");

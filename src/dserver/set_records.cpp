@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "set_bytes.h"
+#include "LittleEndian.h"
 
 static_assert(kSetQueryRecordSize == 4 * sizeof(uint32_t));
 static_assert(kSetMetaHeadSize == 6 * sizeof(uint32_t));

@@ -117,7 +117,7 @@ TEST(DicRecords, FieldsLandOnTheirBits) {
   n.brk = false;
   n.han = 0xA477;
   EncodeDicNode(n, b);
-  EXPECT_EQ(GetLE32(b), 0x7FFFFFFFu);
+  EXPECT_EQ(GetLe32(b), 0x7FFFFFFFu);
   EXPECT_EQ(b[4], 0x77);
   EXPECT_EQ(b[5], 0xA4);
   DIC_NODE back = DecodeDicNode(b);

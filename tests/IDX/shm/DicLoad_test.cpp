@@ -127,7 +127,7 @@ class DicLoadTest : public testing::Test {
   }
   static std::string LE32(uint32_t v) {
     std::string s(4, '\0');
-    PutLE32(reinterpret_cast<unsigned char*>(s.data()), v);
+    PutLe32(reinterpret_cast<unsigned char*>(s.data()), v);
     return s;
   }
 

@@ -1,44 +1,23 @@
 #include "DicRecords.h"
 
-uint32_t GetLE32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t GetLE16(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-void PutLE32(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-void PutLE16(unsigned char* p, uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-
 DIC_HEADER DecodeDicHeader(const unsigned char* p) {
-  return {GetLE32(p), GetLE32(p + 4), GetLE32(p + 8)};
+  return {GetLe32(p), GetLe32(p + 4), GetLe32(p + 8)};
 }
 
 void EncodeDicHeader(const DIC_HEADER& h, unsigned char* p) {
-  PutLE32(p, h.size);
-  PutLE32(p + 4, h.start);
-  PutLE32(p + 8, h.items);
+  PutLe32(p, h.size);
+  PutLe32(p + 4, h.start);
+  PutLe32(p + 8, h.items);
 }
 
 DIC_NODE DecodeDicNode(const unsigned char* p) {
-  uint32_t bits = GetLE32(p);
+  uint32_t bits = GetLe32(p);
   DIC_NODE n;
   n.next = bits & kDicNextMax;
   n.info = static_cast<uint16_t>((bits >> 20) & kDicInfoMax);
   n.jong = (bits >> 30) & 1;
   n.brk = (bits >> 31) & 1;
-  n.han = GetLE16(p + 4);
+  n.han = GetLe16(p + 4);
   return n;
 }
 
@@ -47,26 +26,26 @@ void EncodeDicNode(const DIC_NODE& n, unsigned char* p) {
                   static_cast<uint32_t>(n.info & kDicInfoMax) << 20 |
                   static_cast<uint32_t>(n.jong) << 30 |
                   static_cast<uint32_t>(n.brk) << 31;
-  PutLE32(p, bits);
-  PutLE16(p + 4, n.han);
-  PutLE16(p + 6, 0);
+  PutLe32(p, bits);
+  PutLe16(p + 4, n.han);
+  PutLe16(p + 6, 0);
 }
 
 TAILDIC_NODE DecodeTailNode(const unsigned char* p) {
-  uint32_t bits = GetLE32(p);
+  uint32_t bits = GetLe32(p);
   TAILDIC_NODE n;
   n.next = bits & kTailNextMax;
   n.brk = (bits >> 31) & 1;
-  n.InfoStart = GetLE32(p + 4);
+  n.InfoStart = GetLe32(p + 4);
   n.InfoLen = p[8];
-  n.han = GetLE16(p + 10);
+  n.han = GetLe16(p + 10);
   return n;
 }
 
 void EncodeTailNode(const TAILDIC_NODE& n, unsigned char* p) {
-  PutLE32(p, (n.next & kTailNextMax) | static_cast<uint32_t>(n.brk) << 31);
-  PutLE32(p + 4, n.InfoStart);
+  PutLe32(p, (n.next & kTailNextMax) | static_cast<uint32_t>(n.brk) << 31);
+  PutLe32(p + 4, n.InfoStart);
   p[8] = n.InfoLen;
   p[9] = 0;
-  PutLE16(p + 10, n.han);
+  PutLe16(p + 10, n.han);
 }

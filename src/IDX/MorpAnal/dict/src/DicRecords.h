@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "LittleEndian.h"
+
 // One bucket per first character: 51 jamo, 2,350 syllables, 26 letters,
 // 10 digits.
 constexpr int kDicBuckets = 2437;
@@ -45,11 +47,6 @@ using CNDIC_NODE = TAILDIC_NODE;
 constexpr uint32_t kDicNextMax = (1u << 20) - 1;
 constexpr uint16_t kDicInfoMax = (1u << 10) - 1;
 constexpr uint32_t kTailNextMax = (1u << 31) - 1;
-
-uint32_t GetLE32(const unsigned char* p);
-uint16_t GetLE16(const unsigned char* p);
-void PutLE32(unsigned char* p, uint32_t v);
-void PutLE16(unsigned char* p, uint16_t v);
 
 DIC_HEADER DecodeDicHeader(const unsigned char* p);
 void EncodeDicHeader(const DIC_HEADER& h, unsigned char* p);
