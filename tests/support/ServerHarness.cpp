@@ -75,8 +75,7 @@ RunningServer::RunningServer(const std::string& program,
     ::_exit(127);
   }
   ready_ = WaitFor(
-      [&] { return Output().find("listenfd : ") != std::string::npos; },
-      std::chrono::seconds(15));
+      [&] { return Output().find("listenfd : ") != std::string::npos; });
 }
 
 RunningServer::~RunningServer() {

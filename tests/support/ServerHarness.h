@@ -48,6 +48,11 @@ class ServerFiles {
   std::string dictionary_error_;
 };
 
+// How long a test waits for what must happen eventually. Generous, because
+// the suite also runs on two loaded cores and under the sanitizers; a wait
+// that holds returns as soon as it holds.
+inline constexpr std::chrono::seconds kPatience{60};
+
 // dtarvinod in console mode, serving until interrupted or destroyed.
 class RunningServer {
  public:
@@ -62,7 +67,7 @@ class RunningServer {
   pid_t pid() const { return pid_; }
   std::string Output() const;
   // Sends SIGINT and waits for the exit status; -1 when it does not end.
-  int Interrupt(std::chrono::seconds limit = std::chrono::seconds(10));
+  int Interrupt(std::chrono::seconds limit = kPatience);
 
  private:
   TempDir out_dir_;
@@ -72,7 +77,7 @@ class RunningServer {
 
 // Polls `condition` every 10 ms until it holds or `limit` passes.
 template <typename F>
-bool WaitFor(F condition, std::chrono::milliseconds limit) {
+bool WaitFor(F condition, std::chrono::milliseconds limit = kPatience) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= end) return false;

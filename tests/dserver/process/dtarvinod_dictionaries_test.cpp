@@ -68,8 +68,7 @@ TEST(DtarvinodDictionaries, MissingMainDictionaryIsNamedAndNothingIsAnswered) {
 
   EXPECT_FALSE(StatusAnswered(files.port()));
   EXPECT_TRUE(WaitFor(
-      [&] { return server.Output().find(missing) != std::string::npos; },
-      std::chrono::seconds(5)))
+      [&] { return server.Output().find(missing) != std::string::npos; }))
       << server.Output();
   EXPECT_LT(::shmget(SHMKEY_MAINDIC, 0, 0), 0);
   EXPECT_EQ(0, server.Interrupt());

@@ -110,10 +110,9 @@ TEST_F(DtarvinodServing, SilentClientIsDroppedAndLogged) {
   EXPECT_EQ(0, ::read(silent.get(), &byte, 1));  // closed, nothing sent
   auto waited = std::chrono::steady_clock::now() - begin;
   EXPECT_GE(waited, std::chrono::milliseconds(1500));
-  EXPECT_LT(waited, std::chrono::seconds(10));
+  EXPECT_LT(waited, kPatience);  // not the 180 s wait for a body
   EXPECT_TRUE(WaitFor([&] { return Log().find("Receive Message Error..\n\n") !=
-                                   std::string::npos; },
-                      std::chrono::seconds(5)))
+                                   std::string::npos; }))
       << Log();
   EXPECT_NE(Log().find("[Child-Pid] : "), std::string::npos);
 }
@@ -174,7 +173,7 @@ TEST_F(DtarvinodServing, InterruptedChildLeavesParentServing) {
   ASSERT_TRUE(WaitFor([&] {
     out = server_->Output();
     return std::regex_search(out, child, ready);
-  }, std::chrono::seconds(5)));
+  }));
   ASSERT_EQ(0, ::kill(std::stoi(child[1]), SIGINT));
   char byte;
   EXPECT_EQ(0, ::read(silent.get(), &byte, 1));
@@ -224,7 +223,7 @@ TEST_F(DtarvinodServing, PidFileWriteLockHoldsHandledRequestsOnly) {
   EXPECT_TRUE(Has(AskKind("CHECK_STATUS"), "CHECK_STATUS_RESPONSE"));
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
-  EXPECT_EQ(std::future_status::ready, held.wait_for(std::chrono::seconds(10)));
+  EXPECT_EQ(std::future_status::ready, held.wait_for(kPatience));
   EXPECT_TRUE(held.get().has_value());
 }
 
@@ -235,8 +234,7 @@ TEST(DtarvinodDaemon, DetachesWithStandardStreamsOnDevNull) {
   EXPECT_NE(launch.out.find("[MESSAGE] dTARVINO is starting in daemon mode.."),
             std::string::npos);
   ASSERT_TRUE(WaitFor([&] { return Has(Ask(files.port(), RequestText("CHECK_STATUS")),
-                                       "CHECK_STATUS_RESPONSE"); },
-                      std::chrono::seconds(10)));
+                                       "CHECK_STATUS_RESPONSE"); }));
   pid_t daemon = std::stoi(ReadText(files.pid_path()));
   for (int fd = 0; fd <= 2; ++fd) {
     char target[64] = {};
@@ -246,10 +244,8 @@ TEST(DtarvinodDaemon, DetachesWithStandardStreamsOnDevNull) {
   }
   EXPECT_NE(daemon, ::getsid(0));
   ASSERT_EQ(0, ::kill(daemon, SIGINT));
-  EXPECT_TRUE(WaitFor([&] { return !Exists(files.pid_path()); },
-                      std::chrono::seconds(10)));
-  EXPECT_TRUE(WaitFor([&] { return !Running(daemon); },
-                      std::chrono::seconds(10)));
+  EXPECT_TRUE(WaitFor([&] { return !Exists(files.pid_path()); }));
+  EXPECT_TRUE(WaitFor([&] { return !Running(daemon); }));
 }
 
 }  // namespace
