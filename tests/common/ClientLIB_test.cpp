@@ -197,7 +197,9 @@ TEST(ClientLIB, StatusesCodesTextsAndLines) {
     EXPECT_EQ(answer.ERRCODE, row.errcode);
     EXPECT_EQ(answer.ERRMSG, row.errmsg);
     EXPECT_TRUE(Contains(out, row.line)) << out;
-    if (row.status == 0) EXPECT_TRUE(answer.FLAG);
+    if (row.status == 0) {
+      EXPECT_TRUE(answer.FLAG);
+    }
   }
 }
 
