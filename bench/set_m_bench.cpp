@@ -1,9 +1,12 @@
 // The result-set store against the bare engine: storing a 1,000-entry set and
 // reading a 20-entry page through set_m, next to the same records written and
-// read with plain Berkeley DB calls (no lock file, no codec), and the lock
-// protocol alone. Target: set_m within 2 times the raw calls.
+// read with plain Berkeley DB calls in an environment made the same way (no
+// lock file, no codec), and the lock protocol alone, with the descriptor kept
+// open as the store does and opened afresh each time as the plain protocol
+// would. Target: set_m within 2 times the raw calls.
 #include <benchmark/benchmark.h>
 #include <db.h>
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "dset_post_t.h"
+#include "FileUtil.h"
 #include "set_lock.h"
 #include "set_m.h"
 #include "set_records.h"
@@ -51,6 +55,8 @@ struct Stores {
     if (store.StartSetDB(false) != 0) std::abort();
     const std::string raw = dir + "/raw";
     std::filesystem::create_directory(raw);
+    // The same environment settings as the store's.
+    std::filesystem::copy_file(store.home + "/DB_CONFIG", raw + "/DB_CONFIG");
     db_env_create(&env, 0);
     if (env->open(env, raw.c_str(), DB_CREATE | DB_INIT_CDB | DB_INIT_MPOOL, 0))
       std::abort();
@@ -178,17 +184,40 @@ void BM_RawGetPart20(benchmark::State& state) {
 }
 BENCHMARK(BM_RawGetPart20);
 
-// What every operation pays before any record is read: open the lock file,
-// take and drop the shared lock, close it.
+// What every operation pays besides its records: take and drop the shared
+// lock on the kept descriptor, with the check that the path still names it.
 void BM_SetLockOnly(benchmark::State& state) {
-  const std::string path = Shared().store.home + "/_SET_LOCK_FILE";
+  SetLockFile file(Shared().store.home + "/_SET_LOCK_FILE");
   for (auto _ : state) {
-    SetFileLock lock;
-    if (!lock.Acquire(path, false) || lock.Release() != 0)
+    if (!file.Lock(false) || file.Unlock() != 0)
       state.SkipWithError("lock failed");
   }
 }
 BENCHMARK(BM_SetLockOnly);
+
+// The same lock with the lock file opened and closed around it each time.
+void BM_LockOpeningTheFile(benchmark::State& state) {
+  const std::string path = Shared().store.home + "/_SET_LOCK_FILE";
+  FileUtil files;
+  for (auto _ : state) {
+    const int fd = files.GetReadLockUntilSuccess(path);
+    if (fd < 0 || files.UnLock(fd) != 0) state.SkipWithError("lock failed");
+  }
+}
+BENCHMARK(BM_LockOpeningTheFile);
+
+// The floor of any lock protocol between processes: one fcntl to take the
+// lock and one to drop it, nothing else.
+void BM_FcntlPairOnly(benchmark::State& state) {
+  UniqueFd fd(::open((Shared().store.home + "/_SET_LOCK_FILE").c_str(),
+                     O_RDONLY | O_CLOEXEC));
+  for (auto _ : state) {
+    if (set_readw_lock(fd.get(), 0, SEEK_SET, 0) != 0 ||
+        set_un_lock(fd.get(), 0, SEEK_SET, 0) != 0)
+      state.SkipWithError("lock failed");
+  }
+}
+BENCHMARK(BM_FcntlPairOnly);
 
 }  // namespace
 

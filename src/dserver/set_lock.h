@@ -8,7 +8,9 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 
+#include "UniqueFd.h"
 #include "tarvino_lock.h"
 
 inline int set_lock_reg(int fd, int cmd, short type, off_t offset,
@@ -31,9 +33,37 @@ inline int set_un_lock(int fd, off_t offset, short whence, off_t len) {
   return tarvino_un_lock(fd, offset, whence, len);
 }
 
-// A waiting whole-file lock held for one store operation: shared for readers,
-// exclusive (and a read-write open) for the writer. Release() reports whether
-// the unlock succeeded; the destructor releases silently.
+// The store's lock file, opened on first use and kept open by the process, so
+// an operation pays for its lock and release and one stat of the path, not
+// for an open and a close. The stat, taken under the lock, keeps the rules of
+// a fresh open: a removed lock file fails the lock, a replaced one is opened
+// anew. A forked child may keep using the inherited descriptor: fcntl locks
+// belong to the process that asks, whoever opened the descriptor.
+class SetLockFile {
+ public:
+  explicit SetLockFile(std::string path) : path_(std::move(path)) {}
+  SetLockFile(const SetLockFile&) = delete;
+  SetLockFile& operator=(const SetLockFile&) = delete;
+
+  // Waits for the whole-file lock, shared or exclusive. False when the file is
+  // gone or cannot be opened or locked; nothing is held then.
+  bool Lock(bool exclusive);
+  // 0 when the lock was released, -1 when the unlock failed.
+  int Unlock();
+  // Closes the descriptor (ending any lock it holds); the next Lock reopens.
+  void Close() { fd_.reset(); }
+
+ private:
+  bool Open();
+
+  std::string path_;
+  UniqueFd fd_;
+  dev_t dev_ = 0;  // identity of the open file, to recognise the path's file
+  ino_t ino_ = 0;
+};
+
+// One operation's hold on the lock file: released by Release() (which reports
+// whether the unlock succeeded) or silently by the destructor.
 class SetFileLock {
  public:
   SetFileLock() = default;
@@ -41,14 +71,12 @@ class SetFileLock {
   SetFileLock& operator=(const SetFileLock&) = delete;
   ~SetFileLock() { Release(); }
 
-  // False when the file cannot be opened or the lock cannot be taken.
-  bool Acquire(const std::string& path, bool exclusive);
-  // 0 when the lock was released (or none was held), -1 when the unlock failed;
-  // the file is closed in every case.
+  bool Acquire(SetLockFile& file, bool exclusive);
+  // 0 when the lock was released (or none was held), -1 when the unlock failed.
   int Release();
 
  private:
-  int fd_ = -1;  // owned; closed by Release
+  SetLockFile* held_ = nullptr;
 };
 
 #endif  // TARVINO_DSERVER_SET_LOCK_H_

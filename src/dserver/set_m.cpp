@@ -106,7 +106,9 @@ set_db_t::set_db_t(const std::string& name, const std::string& directory)
 
 set_m::set_m(const std::string& name, const std::string& directory,
              unsigned set_size, bool writable)
-    : set_db_t(name, directory), writable_(writable) {
+    : set_db_t(name, directory),
+      writable_(writable),
+      lock_file_(home + "/" + kLockFileName) {
   (void)set_size;  // raised to 1000000 at least and never read
 }
 
@@ -116,8 +118,6 @@ set_m::~set_m() {
   if (env_ != nullptr && opener_ == ::getpid())
     CloseSetDB();
 }
-
-std::string set_m::LockPath() const { return home + "/" + kLockFileName; }
 
 int set_m::get_cwd(std::string& result) {
   char buf[1024];
@@ -260,6 +260,7 @@ int set_m::OpenSetDB() {
 }
 
 int set_m::CloseSetDB() {
+  lock_file_.Close();
   int first = 0;
   // Every handle is cleared after its close attempt, so a second close never
   // touches a closed one, and a failure does not leave the rest open.

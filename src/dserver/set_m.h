@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dset_post_t.h"
+#include "set_lock.h"
 #include "set_records.h"
 
 // Where the store lives: the database file name and the environment directory.
@@ -89,7 +90,6 @@ class set_m : public set_db_t {
   int OpenTable(DB** table, const char* sub_name, DBTYPE type);
   int GetCounter(const char* name, unsigned& value);
   int PutCounter(const char* name, unsigned value);
-  std::string LockPath() const;
   bool ReadMeta(unsigned set_number, SetMetaRecord& meta);
 
   DB_ENV* env_ = nullptr;
@@ -99,6 +99,7 @@ class set_m : public set_db_t {
   DB* setpost_table_ = nullptr;
   DB* work_table_ = nullptr;
   bool writable_;
+  SetLockFile lock_file_;  // this process's descriptor of _SET_LOCK_FILE
   pid_t opener_ = 0;
 };
 

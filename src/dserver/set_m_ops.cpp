@@ -46,7 +46,7 @@ int set_m::Set_find(const std::string& set_key, unsigned& set_number,
                     unsigned& entry_count, unsigned& estimated_total) {
   constexpr int kFail = -8100;
   SetFileLock lock;
-  if (!lock.Acquire(LockPath(), false)) return kFail;
+  if (!lock.Acquire(lock_file_, false)) return kFail;
   if (query_table_ == nullptr) return Finish(lock, kFail, kFail);
   std::string bytes;
   const int rc = SetGet(query_table_, SetDbt(set_key), bytes);
@@ -75,7 +75,7 @@ int set_m::Set_insert(const std::string& set_key,
                       const std::string& server_stats, unsigned& set_number) {
   if (!writable_) return -8112;
   SetFileLock lock;
-  if (!lock.Acquire(LockPath(), true)) return -8110;
+  if (!lock.Acquire(lock_file_, true)) return -8110;
 
   // The writes come in an order that never leaves a findable key without its
   // entries and meta record: a process killed between two of them leaves at
@@ -144,7 +144,7 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
                     std::string& server_stats) {
   constexpr int kFail = -8103;
   SetFileLock lock;
-  if (!lock.Acquire(LockPath(), false)) return -8110;
+  if (!lock.Acquire(lock_file_, false)) return -8110;
   SetMetaRecord meta;
   if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);
   entry_count = meta.entry_count;
@@ -168,7 +168,7 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
                     int const& count, std::vector<dset_post_t>& out) {
   if (!writable_) return -8112;
   SetFileLock lock;
-  if (!lock.Acquire(LockPath(), false)) return -8110;
+  if (!lock.Acquire(lock_file_, false)) return -8110;
   // Positions are computed in 64 bits: a negative or oversized count reads to
   // the end of the set, and a start past anything storable reads nothing (but
   // the set must still exist).
@@ -196,7 +196,7 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
 int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   constexpr int kFail = -8100;
   SetFileLock lock;
-  if (!lock.Acquire(LockPath(), false)) return kFail;
+  if (!lock.Acquire(lock_file_, false)) return kFail;
   SetMetaRecord meta;
   if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);
   std::string bytes;

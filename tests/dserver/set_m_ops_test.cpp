@@ -1,12 +1,17 @@
 // Finding, storing, describing and paging sets in a real store.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <fstream>
 
 #include "set_store_fixture.h"
 
 namespace {
+
+std::string g_lock_path;
 
 struct Counters {
   unsigned cur = 0, check_point = 0, time_sequence = 0;
@@ -193,6 +198,44 @@ TEST_F(SetStoreTest, MissingLockFileFailsEveryOperationWithItsLockCode) {
   EXPECT_EQ(store_->Set_meta(1, count, total, key, xq, word, stats), -8110);
   EXPECT_EQ(store_->Set_page(1, 0, 4, out), -8110);
   EXPECT_EQ(store_->check_dirty(1, dirty), -8100);
+}
+
+// Set in the insert hook: whether another process saw the store's exclusive
+// lock on the file that the lock file's path names at that moment.
+int g_seen_lock = -1;
+
+void LookAtTheLockFromAnotherProcess(int writes_done) {
+  if (writes_done != 1) return;
+  const pid_t holder = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(g_lock_path.c_str(), O_RDONLY);
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &fl) == 0 &&
+                      fl.l_type == F_WRLCK && fl.l_pid == holder;
+    ::_exit(held ? 0 : 1);
+  }
+  int status = 0;
+  g_seen_lock = pid > 0 && ::waitpid(pid, &status, 0) == pid &&
+                WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SetStoreTest, ReplacedLockFileIsTheOneLocked) {
+  // The first operation opens the lock file; then it is replaced, as a
+  // restore or a hand-made copy would.
+  ASSERT_EQ(Insert("k", MakeEntries(1, 4)), 1u);
+  g_lock_path = dir_.str() + "/set/_SET_LOCK_FILE";
+  ASSERT_EQ(std::remove(g_lock_path.c_str()), 0);
+  { std::ofstream(g_lock_path) << "set lock file..\n"; }
+
+  set_m::set_insert_hook(LookAtTheLockFromAnotherProcess);
+  g_seen_lock = -1;
+  const unsigned n = Insert("k2", MakeEntries(2, 4));
+  set_m::set_insert_hook(nullptr);
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(g_seen_lock, 1) << "the insert locked a file nobody else sees";
 }
 
 TEST(SetStoreClosed, OperationsOnAClosedStoreFailCleanly) {
