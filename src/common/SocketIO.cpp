@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -57,21 +59,30 @@ ssize_t readn(int fd, void* buf, size_t n) {
   return static_cast<ssize_t>(done);
 }
 
-ssize_t WriteAll(int fd, const void* buf, size_t n, int send_flags) {
-  const char* p = static_cast<const char*>(buf);
+ssize_t WriteAllv(int fd, std::span<iovec> pieces, int send_flags) {
+  size_t first = 0;
   size_t done = 0;
   bool is_socket = true;
-  while (done < n) {
+  while (first < pieces.size()) {
+    if (pieces[first].iov_len == 0) {
+      ++first;
+      continue;
+    }
+    const std::span<iovec> left = pieces.subspan(first);
+    const int count = static_cast<int>(std::min<size_t>(left.size(), IOV_MAX));
     ssize_t w;
     if (is_socket) {
+      msghdr msg{};
+      msg.msg_iov = left.data();
+      msg.msg_iovlen = static_cast<size_t>(count);
       // A peer that went away must be a failed write, not a dead process.
-      w = ::send(fd, p + done, n - done, send_flags | MSG_NOSIGNAL);
+      w = ::sendmsg(fd, &msg, send_flags | MSG_NOSIGNAL);
       if (w < 0 && errno == ENOTSOCK) {
         is_socket = false;
         continue;
       }
     } else {
-      w = ::write(fd, p + done, n - done);
+      w = ::writev(fd, left.data(), count);
     }
     if (w < 1) {
       int err = w == 0 ? EIO : errno;
@@ -86,8 +97,21 @@ ssize_t WriteAll(int fd, const void* buf, size_t n, int send_flags) {
       return -1;
     }
     done += static_cast<size_t>(w);
+    for (size_t rest = static_cast<size_t>(w); rest > 0;) {
+      iovec& piece = pieces[first];
+      const size_t step = std::min(rest, piece.iov_len);
+      piece.iov_base = static_cast<char*>(piece.iov_base) + step;
+      piece.iov_len -= step;
+      rest -= step;
+      if (piece.iov_len == 0) ++first;
+    }
   }
   return static_cast<ssize_t>(done);
+}
+
+ssize_t WriteAll(int fd, const void* buf, size_t n, int send_flags) {
+  iovec piece{const_cast<void*>(buf), n};
+  return WriteAllv(fd, std::span<iovec>(&piece, 1), send_flags);
 }
 
 ssize_t writen(int fd, const void* buf, size_t n) {
@@ -105,20 +129,32 @@ int WaitReadable(int fd, SteadyTime deadline, bool retry_eintr) {
 }
 
 ssize_t ReadWithin(int fd, void* buf, size_t n, SteadyTime deadline,
-                   std::chrono::milliseconds silence) {
+                   std::chrono::milliseconds silence, bool expected) {
   char* p = static_cast<char*>(buf);
   size_t done = 0;
+  bool try_now = expected;
   while (done < n) {
     if (silence.count() > 0)
       deadline = std::chrono::steady_clock::now() + silence;
-    if (WaitReadable(fd, deadline, true) != 1) return -1;
-    ssize_t r = ::read(fd, p + done, n - done);
+    ssize_t r;
+    if (try_now) {
+      r = ::recv(fd, p + done, n - done, MSG_DONTWAIT);
+      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOTSOCK)) {
+        try_now = false;
+        continue;
+      }
+    } else {
+      if (WaitReadable(fd, deadline, true) != 1) return -1;
+      r = ::read(fd, p + done, n - done);
+    }
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return -1;
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
+    // What arrived is all there was: the rest must be waited for.
+    try_now = false;
   }
   return static_cast<ssize_t>(done);
 }

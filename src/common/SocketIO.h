@@ -6,6 +6,7 @@
 #define TARVINO_COMMON_SOCKETIO_H_
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <chrono>
 #include <cstddef>
@@ -21,6 +22,11 @@ ssize_t writen(int fd, const void* buf, size_t n);
 // writen with extra send(2) flags (MSG_MORE to keep a header and its body in
 // one segment); flags are dropped for descriptors that are not sockets.
 ssize_t WriteAll(int fd, const void* buf, size_t n, int send_flags);
+
+// WriteAll over several pieces in one system call where the kernel takes
+// them all (a frame's header, text and NUL leave as one segment); the
+// pieces are advanced past what was written. Same results and lines.
+ssize_t WriteAllv(int fd, std::span<iovec> pieces, int send_flags);
 
 // One line an operator sees for a system error number.
 struct ErrnoLine {
@@ -39,7 +45,9 @@ int WaitReadable(int fd, SteadyTime deadline, bool retry_eintr);
 // Like readn, but never waits for data past a deadline: the absolute one, or
 // when silence is nonzero, that long after the last byte that arrived.
 // Returns the count (short only at end of file) or -1 on error or time-out.
+// With `expected`, a socket is first read without waiting: data that is
+// likely there already costs no wait call.
 ssize_t ReadWithin(int fd, void* buf, size_t n, SteadyTime deadline,
-                   std::chrono::milliseconds silence);
+                   std::chrono::milliseconds silence, bool expected = false);
 
 #endif  // TARVINO_COMMON_SOCKETIO_H_

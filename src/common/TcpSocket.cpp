@@ -1,9 +1,9 @@
 #include "TcpSocket.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,6 +58,8 @@ int FinishConnect(int fd, std::chrono::steady_clock::time_point deadline) {
       if (errno == EINTR) continue;
       return errno;
     }
+    // Writable and nothing else: the connection stands, no need to ask.
+    if (p.revents == POLLOUT) return 0;
     int err = 0;
     socklen_t len = sizeof err;
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return errno;
@@ -102,6 +104,9 @@ int MakeListenSocket(int port) {
 }
 
 bool Gethostbyname(const std::string& host, in_addr* address) {
+  // A dotted address needs no resolver (which looks at its configuration
+  // file on every call).
+  if (::inet_pton(AF_INET, host.c_str(), address) == 1) return true;
   std::vector<char> work(1024);
   hostent entry{};
   hostent* result = nullptr;
@@ -152,9 +157,8 @@ int TCP_Con(const std::string& host, int port,
     errno = err;
     return -2;
   }
-  int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-    return -1;
+  int blocking = 0;
+  if (::ioctl(fd.get(), FIONBIO, &blocking) != 0) return -1;
   return fd.release();
 }
 

@@ -50,8 +50,10 @@ std::optional<std::string> ReadBody(int sock, size_t n,
   while (done < n) {
     size_t want = std::min(n, std::max(kFirstBodyChunk, done * 2));
     body.resize(want);
+    // The body mostly travels with its header, so the first read is tried
+    // before any wait.
     ssize_t r = ReadWithin(sock, body.data() + done, want - done,
-                           SteadyTime{}, silence);
+                           SteadyTime{}, silence, done == 0);
     if (r < 0) return std::nullopt;
     done += static_cast<size_t>(r);
     if (done < want) break;  // the peer closed early
@@ -60,6 +62,35 @@ std::optional<std::string> ReadBody(int sock, size_t n,
   body.resize(done);
   // The text is what precedes the body's NUL; a cut-short body has none.
   body.resize(std::find(body.begin(), body.end(), '\0') - body.begin());
+  return body;
+}
+
+// Receive_Message; `record` says whether the peer becomes peerIP. Only
+// requests a server takes in are recorded: the access check must see the
+// client that asked, never a member whose answer arrived in between.
+std::optional<std::string> ReceiveFrame(int sock, const ReceiveLimits& limits,
+                                        bool record, std::string* peer) {
+  const SteadyTime header_deadline =
+      std::chrono::steady_clock::now() + limits.header;
+  if (WaitReadable(sock, header_deadline, false) != 1) return std::nullopt;
+
+  char header[kFrameHeaderSize + 1] = {};
+  ssize_t got = ReadWithin(sock, header, kFrameHeaderSize, header_deadline,
+                           std::chrono::milliseconds(0), true);
+  if (got < 1) return std::nullopt;
+  std::optional<size_t> n = ParseFrameHeader(header, limits.max_body);
+  if (!n) return std::nullopt;
+
+  std::optional<std::string> body = ReadBody(sock, *n, limits.body);
+  if (!body) return std::nullopt;
+  if (record || peer != nullptr) {
+    std::string address = PeerAddress(sock);
+    if (record) {
+      std::lock_guard<std::mutex> guard(s_lock);
+      peerIP = address;
+    }
+    if (peer) *peer = std::move(address);
+  }
   return body;
 }
 
@@ -87,11 +118,11 @@ int Send_Message(std::string_view text, int sock) {
   if (n > INT_MAX) return -1;
   char header[kFrameHeaderSize] = {};
   std::snprintf(header, sizeof header, "%zu", n);
-  static const char kNul = '\0';
-  if (WriteAll(sock, header, sizeof header, MSG_MORE) < 0 ||
-      WriteAll(sock, text.data(), text.size(), MSG_MORE) < 0 ||
-      WriteAll(sock, &kNul, 1, 0) < 0)
-    return -1;
+  char nul = '\0';
+  iovec pieces[] = {{header, sizeof header},
+                    {const_cast<char*>(text.data()), text.size()},
+                    {&nul, 1}};
+  if (WriteAllv(sock, pieces, 0) < 0) return -1;
   return static_cast<int>(n);
 }
 
@@ -103,33 +134,12 @@ std::optional<std::string> Receive_Message(int sock, bool quick,
 std::optional<std::string> Receive_Message(int sock,
                                            const ReceiveLimits& limits,
                                            std::string* peer) {
-  const SteadyTime header_deadline =
-      std::chrono::steady_clock::now() + limits.header;
-  if (WaitReadable(sock, header_deadline, false) != 1) return std::nullopt;
-
-  char header[kFrameHeaderSize + 1] = {};
-  ssize_t got = ReadWithin(sock, header, kFrameHeaderSize, header_deadline,
-                           std::chrono::milliseconds(0));
-  if (got < 1) return std::nullopt;
-  std::optional<size_t> n = ParseFrameHeader(header, limits.max_body);
-  if (!n) return std::nullopt;
-
-  if (WaitReadable(sock, std::chrono::steady_clock::now() + limits.body,
-                   false) != 1)
-    return std::nullopt;
-
-  std::string address = PeerAddress(sock);
-  {
-    std::lock_guard<std::mutex> guard(s_lock);
-    peerIP = address;
-  }
-  if (peer) *peer = std::move(address);
-
-  return ReadBody(sock, *n, limits.body);
+  return ReceiveFrame(sock, limits, true, peer);
 }
 
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
                                             bool quick) {
   if (Send_Message(text, sock) < 0) return std::nullopt;
-  return Receive_Message(sock, quick);
+  return ReceiveFrame(sock, quick ? kQuickReceive : kClientReceive, false,
+                      nullptr);
 }

@@ -36,7 +36,7 @@ constexpr ReceiveLimits kClientReceive{std::chrono::seconds(180),
                                        std::chrono::seconds(180),
                                        kMaxAnswerBody};
 
-// Sends text as one frame. Returns the body length (text size + 1) or -1.
+// Sends text as one frame, in one write where the socket takes it. Returns the body length (text size + 1) or -1.
 int Send_Message(std::string_view text, int sock);
 
 // Receives one frame; the text ends at the body's first NUL (a body cut
@@ -49,12 +49,14 @@ std::optional<std::string> Receive_Message(int sock,
                                            const ReceiveLimits& limits,
                                            std::string* peer = nullptr);
 
-// Send_Message, then Receive_Message; nullopt when the send fails.
+// Send_Message, then Receive_Message; nullopt when the send fails. The
+// answer's sender is not recorded as the peer.
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
                                             bool quick);
 
 // The dotted address of the peer of the last message this process received
-// (peerIP); empty before the first one or when the peer was unknown.
+// with Receive_Message (peerIP); empty before the first one or when the peer
+// was unknown.
 std::string GetPeerIP();
 
 // The dotted IPv4 address of a connected socket's peer; empty on failure.

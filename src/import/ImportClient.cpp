@@ -1,13 +1,17 @@
 #include "ImportClient.h"
 
+#include <memory>
+
 #include "ClientLIB.h"
 #include "RedirectStdout.h"
 
 ImportRequestFn MakeClientRequest(const std::string& host, int port) {
-  return [host, port](const std::string& kind, const Cparameter_t& request,
-                      Cparameter_t& answer) {
+  // One handle serves the whole run; each request still gets its own
+  // connection and message.
+  auto client = std::make_shared<ClientLIB>(host, port, false);
+  return [client](const std::string& kind, const Cparameter_t& request,
+                  Cparameter_t& answer) {
     MutedStdout muted;
-    ClientLIB client(host, port, false);
-    return client.Request(kind, request, answer);
+    return client->Request(kind, request, answer);
   };
 }

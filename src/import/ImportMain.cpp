@@ -14,6 +14,7 @@
 #include "ImportReport.h"
 #include "ProcessingDocument.h"
 #include "ProcessingOneFile.h"
+#include "RedirectStdout.h"
 #include "TarvinoDomParser.h"
 #include "UniqueFd.h"
 
@@ -230,6 +231,7 @@ int ImportMain(int argc, char** argv, ImportRequestFn request) {
     WriteLog(doc, log_fd);
     status = stop.status;
   }
+  RedirectStdoutRelease();
   std::cout.flush();
   return status;
 }

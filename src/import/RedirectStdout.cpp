@@ -1,6 +1,7 @@
 #include "RedirectStdout.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,8 +11,9 @@
 
 namespace {
 
-// The standard output as it was before muting; empty while not muted.
-UniqueFd oldfd;
+UniqueFd null_fd;  // /dev/null, kept between requests
+UniqueFd oldfd;    // standard output as it was before the first muting
+bool muted = false;
 
 void FlushStdout() {
   std::cout.flush();
@@ -21,19 +23,28 @@ void FlushStdout() {
 }  // namespace
 
 void RedirectStdoutInit() {
-  if (oldfd) return;
-  UniqueFd null_fd(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (muted) return;
+  if (!null_fd) null_fd.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (!null_fd) return;
   FlushStdout();
-  UniqueFd saved(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
-  if (!saved) return;
+  if (!oldfd) oldfd.reset(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (!oldfd) return;
   if (::dup2(null_fd.get(), STDOUT_FILENO) < 0) return;
-  oldfd = std::move(saved);
+  muted = true;
 }
 
 void RedirectStdoutClose() {
-  if (!oldfd) return;
+  if (!muted) return;
+  // What the request printed is dropped from the buffer rather than
+  // written to /dev/null: the same nothing arrives, one call fewer.
+  __fpurge(stdout);
   FlushStdout();
   ::dup2(oldfd.get(), STDOUT_FILENO);
+  muted = false;
+}
+
+void RedirectStdoutRelease() {
+  RedirectStdoutClose();
   oldfd.reset();
+  null_fd.reset();
 }

@@ -76,6 +76,25 @@ TEST(Transport, RoundTripRecordsThePeerOfThatConnection) {
   EXPECT_EQ(GetPeerIP(), "127.0.0.2");
 }
 
+TEST(Transport, AnAnswerTakenAsAClientLeavesThePeerOfTheLastRequest) {
+  Pair asked = MakePair("127.0.0.2");
+  ASSERT_GT(Send_Message("request", asked.client.get()), 0);
+  ASSERT_TRUE(Receive_Message(asked.server.get(), true));
+  ASSERT_EQ(GetPeerIP(), "127.0.0.2");
+
+  // A fan-out exchange with a member at 127.0.0.1 in between.
+  Pair member = MakePair();
+  const std::string answer = Header("3") + std::string("ok\0", 3);
+  std::thread server([&] {
+    char request[50 + 6];
+    EXPECT_EQ(readn(member.server.get(), request, sizeof request), 50 + 6);
+    writen(member.server.get(), answer.data(), answer.size());
+  });
+  EXPECT_EQ(Exchange_Message("hello", member.client.get(), false), "ok");
+  server.join();
+  EXPECT_EQ(GetPeerIP(), "127.0.0.2");
+}
+
 TEST(Transport, HeadersAndBodies) {
   struct Row {
     const char* name;

@@ -30,13 +30,21 @@ TEST(RedirectStdoutTest, TextWrittenWhileMutedNeverArrivesAndEarlierTextDoes) {
   }
   std::cout << "|after" << std::flush;
   std::fflush(stdout);
+  {
+    MutedStdout again;  // the kept descriptors serve the next request too
+    std::printf("hidden-again");
+  }
+  std::printf("|end");
+  std::fflush(stdout);
+  // Muting keeps a copy of the pipe's end; the pipe ends only without it.
+  RedirectStdoutRelease();
   ::dup2(saved.get(), STDOUT_FILENO);
 
   std::string got;
   char buf[256];
   ssize_t n;
   while ((n = ::read(read_end.get(), buf, sizeof buf)) > 0) got.append(buf, n);
-  EXPECT_EQ(got, "before[c-before]|after");
+  EXPECT_EQ(got, "before[c-before]|after|end");
 }
 
 }  // namespace
