@@ -8,15 +8,11 @@
 
 bool CheckDirtySet(std::vector<dSETSTAT_t>& items) {
   std::vector<dt_Request_t> members;
+  const Cparameter_t empty;
   for (const dSETSTAT_t& item : items) {
     std::cout << "Checking Dirty SID:" << item.sid << std::endl;
-    dt_Request_t member;
-    member.index = static_cast<int32_t>(members.size());
-    member.server_id = item.sid;
-    FillMemberAddress(item.sid, member);
-    member.request_name = "CHECK_DIRTY_SET";
-    member.request.SET_ID = static_cast<uint32_t>(item.set_id);
-    members.push_back(std::move(member));
+    AddMemberRequest(members, item.sid, "CHECK_DIRTY_SET", empty)
+        .request.SET_ID = static_cast<uint32_t>(item.set_id);
   }
   // A set whose members could not all be asked is not known to be clean.
   if (dRequest_t::retrieve(members) != 0) return true;

@@ -6,8 +6,6 @@
 #include "DO_dErrorCheck.h"
 #include "SearchSteps.h"
 #include "dserver_handlers.h"
-#include "dtarvinod.h"
-#include "set_m.h"
 
 int DO_dRetrieveInResult(Cparameter_t& request, Cparameter_t& answer) {
   if (int rc = CheckSetKeyFields(request, answer)) return rc;
@@ -16,36 +14,21 @@ int DO_dRetrieveInResult(Cparameter_t& request, Cparameter_t& answer) {
   if (int rc = ReuseStoredSet(key, answer, reused, "Set ID:")) return rc;
   if (reused) return 0;
 
-  unsigned entries = 0, estimated = 0;
-  std::string source_key, extended, word, stats;
-  const int rc = dsetm ? dsetm->Set_meta(request.SET_ID, entries, estimated,
-                                         source_key, extended, word, stats)
-                       : -8103;
-  if (rc != 0) {
-    answer.ERRCODE = rc;
-    answer.ERRMSG = "Failed to Set_meta";
-    return rc;
-  }
+  SetMetaRecord source;
+  if (int rc = ReadSetMeta(request.SET_ID, source, answer)) return rc;
   std::cout << "Checking Orginal Set's Source Set_IDs ...\n";
   std::vector<dSETSTAT_t> items;
-  CheckSetStats(stats, items);
-  std::cout << "RiR Server Stats=" << stats << std::endl;
+  CheckSetStats(source.server_stats, items);
+  std::cout << "RiR Server Stats=" << source.server_stats << std::endl;
   std::string query;
   std::vector<std::string> names;
   int method = 0, space_operator = 0;
-  DecomposeSetKey(source_key, query, names, method, space_operator);
+  DecomposeSetKey(source.set_key, query, names, method, space_operator);
 
   std::vector<dt_Request_t> members;
-  for (const dSETSTAT_t& item : items) {
-    dt_Request_t member;
-    member.index = static_cast<int32_t>(members.size());
-    member.server_id = item.sid;
-    FillMemberAddress(item.sid, member);
-    member.request_name = "RETRIEVE_IN_RESULT";
-    member.request = request;
-    member.request.SET_ID = static_cast<uint32_t>(item.set_id);
-    members.push_back(std::move(member));
-  }
+  for (const dSETSTAT_t& item : items)
+    AddMemberRequest(members, item.sid, "RETRIEVE_IN_RESULT", request)
+        .request.SET_ID = static_cast<uint32_t>(item.set_id);
   if (int fan = RunFanOut(members, answer)) return fan;
   if (answer.ERRCODE != 0) return 0;
   const int folded = DO_dErrorCheck(members, request, answer);

@@ -43,6 +43,27 @@ int FillMemberAddress(int32_t server_id, dt_Request_t& member) {
   return 0;
 }
 
+dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
+                               int32_t server_id, const char* request_name,
+                               const Cparameter_t& request) {
+  dt_Request_t& member = members.emplace_back();
+  member.index = static_cast<int32_t>(members.size() - 1);
+  member.server_id = server_id;
+  FillMemberAddress(server_id, member);
+  member.request_name = request_name;
+  member.request = request;
+  return member;
+}
+
+int ReadSetMeta(unsigned set_number, SetMetaRecord& meta, Cparameter_t& answer) {
+  const int rc =
+      dsetm ? dsetm->Set_meta(set_number, meta.entry_count,
+                              meta.estimated_total, meta.set_key,
+                              meta.extended_query, meta.word, meta.server_stats)
+            : -8103;
+  return rc == 0 ? 0 : Fail(answer, rc, "Failed to Set_meta");
+}
+
 int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
                    const char* label) {
   reused = false;
@@ -55,12 +76,10 @@ int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
   answer.TOTAL_DF = entries;
   answer.ESTIMATED_TOTAL_DF = estimated;
   answer.ERRCODE = 0;
-  std::string stored_key, extended, word, stats;
-  rc = dsetm->Set_meta(set_number, entries, estimated, stored_key, extended,
-                       word, stats);
-  if (rc != 0) return Fail(answer, rc, "Failed to Set_meta");
+  SetMetaRecord meta;
+  if (int rc = ReadSetMeta(set_number, meta, answer)) return rc;
   std::vector<dSETSTAT_t> items;
-  if (CheckSetStats(stats, items)) return 0;
+  if (CheckSetStats(meta.server_stats, items)) return 0;
   if (label != nullptr) std::cout << label << set_number << " ";
   reused = !CheckDirtySet(items);
   return 0;

@@ -12,11 +12,24 @@
 
 #include "Cparameter_t.h"
 #include "dt_Request_t.h"
+#include "set_records.h"
 
 // Sets the member's host and port from the member directory: 0, or the
 // directory's code (-1001 empty directory, -1002 unknown id) leaving them
 // empty, so that member's exchange fails.
 int FillMemberAddress(int32_t server_id, dt_Request_t& member);
+
+// Appends a member request {next index, `server_id`, its address,
+// `request_name`, a copy of `request`} and returns it. An id the directory
+// does not know leaves the address empty, so that member's exchange fails
+// and its error is folded like any other.
+dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
+                               int32_t server_id, const char* request_name,
+                               const Cparameter_t& request);
+
+// Reads a stored set's meta record: 0, or the store's code with
+// "Failed to Set_meta" in the answer.
+int ReadSetMeta(unsigned set_number, SetMetaRecord& meta, Cparameter_t& answer);
 
 // Looks the key up. Found and whole (every member has its part, none reports
 // a change): the answer holds the stored set's id and totals and `reused` is

@@ -11,11 +11,6 @@ int NotYetServed(Cparameter_t& answer) {
 }
 }  // namespace
 
-int DO_dGetDBInfo(Cparameter_t&, Cparameter_t& answer) { return NotYetServed(answer); }
 int DO_dSortBySection(Cparameter_t&, Cparameter_t& answer) {
   return NotYetServed(answer);
 }
-int DO_dGetDocuments(Cparameter_t&, Cparameter_t& answer, bool) {
-  return NotYetServed(answer);
-}
-int DO_dGetSetInfo(Cparameter_t&, Cparameter_t& answer) { return NotYetServed(answer); }

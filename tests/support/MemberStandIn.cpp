@@ -38,7 +38,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 MemberStandIn::MemberStandIn(const std::string& fixture_json,
-                             const std::string& bind_address) {
+                             const std::string& bind_address, int port) {
   char tmpl[] = "/tmp/tarvino-member-XXXXXX";
   if (!::mkdtemp(tmpl)) Die("mkdtemp");
   dir_ = tmpl;
@@ -50,6 +50,7 @@ MemberStandIn::MemberStandIn(const std::string& fixture_json,
   if (::pipe(fds) != 0) Die("pipe");
   UniqueFd read_end(fds[0]), write_end(fds[1]);
   const std::string script = TARVINO_SUPPORT_DIR "/member_server.py";
+  const std::string port_text = std::to_string(port);
   pid_ = ::fork();
   if (pid_ < 0) Die("fork");
   if (pid_ == 0) {
@@ -58,7 +59,8 @@ MemberStandIn::MemberStandIn(const std::string& fixture_json,
     // second or more to start.
     for (const char* python : {"/usr/bin/python3", "python3"}) {
       ::execlp(python, python, script.c_str(), fixture.c_str(), "--bind",
-               bind_address.c_str(), "--log", log.c_str(),
+               bind_address.c_str(), "--port", port_text.c_str(), "--log",
+               log.c_str(),
                static_cast<char*>(nullptr));
     }
     std::perror("exec python3");

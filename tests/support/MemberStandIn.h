@@ -14,8 +14,11 @@
 class MemberStandIn {
  public:
   // fixture_json: the fixture text (see member_server.py for its keys).
+  // `port` 0 takes a free one; another listens where a test expects a member
+  // that was down to come up.
   explicit MemberStandIn(const std::string& fixture_json,
-                         const std::string& bind_address = "127.0.0.1");
+                         const std::string& bind_address = "127.0.0.1",
+                         int port = 0);
   ~MemberStandIn();
   MemberStandIn(const MemberStandIn&) = delete;
   MemberStandIn& operator=(const MemberStandIn&) = delete;

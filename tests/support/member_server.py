@@ -61,7 +61,9 @@ way; SORT_BY_SECTION sorts a stored set by the named sections (Sorting_Key_Type
 1 numeric, else lower-cased text; Order true descending) into a new set;
 GET_BULK_DOCUMENTS_FROM_RESULT answers Counter documents of a set from
 Start_Position (0: to the end); GET_DOCUMENTS_WITH_IDS answers the documents
-named by Table_Id and Document_Id, in request order. Documents carry only the
+named by Table_Id and Document_Id, in request order (a Set_ID other than 0
+must name a stored set, as the member's own part of a distributed set).
+Documents carry only the
 sections of Section_NameList when it is not empty. An unknown set id is
 answered ERROR -60009; an unknown request kind ERROR -1202.
 
@@ -484,6 +486,8 @@ class Member:
                                    faults) + atom("Service_Time", 0))
 
     def do_with_ids(self, req, faults):
+        if req.get("SET_ID", 0):
+            self.stored(req["SET_ID"])
         docs = self.fixture.get("documents", [])
         wanted = []
         for d in req.get("DOCUMENT", []):

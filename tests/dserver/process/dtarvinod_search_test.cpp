@@ -8,55 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "ClientLIB.h"
-#include "MemberStandIn.h"
 #include "../member_fixture.h"
-#include "RunProgram.h"
-#include "ServerHarness.h"
-#include "ServerTestFiles.h"
+#include "member_servers.h"
 
 namespace {
 
-class DtarvinodSearch : public ::testing::Test {
- protected:
-  // Members are listed under their ids; the ids in `down` on free ports.
-  void Start(const std::vector<std::pair<int, MemberStandIn*>>& members,
-             std::vector<int> down = {}) {
-    ASSERT_EQ("", files_.dictionary_error());
-    std::string plox = "<PLOX>";
-    auto server = [&](int id, int port) {
-      plox += "<Server SERVER_ID=\"" + std::to_string(id) +
-              "\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" + std::to_string(port) +
-              "\" DB_NAME=\"db" + std::to_string(id) +
-              "\" DB_DESCRIPTION=\"member\"/>";
-    };
-    for (auto [id, member] : members) server(id, member->port());
-    for (int id : down) server(id, FreePort());
-    WriteText(files_.db() + "/PLOX.xml", plox + "</PLOX>");
-    server_ = std::make_unique<RunningServer>(BinPath("dtarvinod"),
-                                              files_.WriteConfig());
-    ASSERT_TRUE(server_->ready()) << server_->Output();
-  }
-
-  // One request through the client library; the answer's ERRCODE tells.
-  Cparameter_t Ask(const std::string& kind, const Cparameter_t& request) {
-    ClientLIB client("127.0.0.1", files_.port(), false);
-    Cparameter_t answer;
-    client.Request(kind, request, answer);
-    return answer;
-  }
-
-  static Cparameter_t Search(std::vector<std::string> tables, int method = 1) {
-    Cparameter_t r;
-    r.QUERY = "apple";
-    r.METHOD = method;
-    r.TABLE_NAME = std::move(tables);
-    return r;
-  }
-
-  ServerFiles files_;
-  std::unique_ptr<RunningServer> server_;
-};
+class DtarvinodSearch : public DtarvinodWithMembers {};
 
 TEST_F(DtarvinodSearch, SearchesAreMergedStoredAndServedAgain) {
   MemberStandIn m1(MemberFixture(3, 0.9, 0.3, "\"first_set_id\":11"));

@@ -1,0 +1,65 @@
+// A real dtarvinod in front of stand-in members for end-to-end tests: the
+// member directory lists the given stand-ins under their ids, and further ids
+// on free ports where nothing listens (yet). One server per test; main thread.
+#ifndef TARVINO_TESTS_DSERVER_PROCESS_MEMBER_SERVERS_H_
+#define TARVINO_TESTS_DSERVER_PROCESS_MEMBER_SERVERS_H_
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClientLIB.h"
+#include "MemberStandIn.h"
+#include "RunProgram.h"
+#include "ServerHarness.h"
+#include "ServerTestFiles.h"
+
+class DtarvinodWithMembers : public ::testing::Test {
+ protected:
+  // The ports of the `down` ids land in down_ports_, in order.
+  void Start(const std::vector<std::pair<int, MemberStandIn*>>& members,
+             const std::vector<int>& down = {}) {
+    ASSERT_EQ("", files_.dictionary_error());
+    std::string plox = "<PLOX>";
+    auto server = [&](int id, int port) {
+      plox += "<Server SERVER_ID=\"" + std::to_string(id) +
+              "\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" + std::to_string(port) +
+              "\" DB_NAME=\"db" + std::to_string(id) +
+              "\" DB_DESCRIPTION=\"member\"/>";
+    };
+    for (auto [id, member] : members) server(id, member->port());
+    for (int id : down) {
+      down_ports_.push_back(FreePort());
+      server(id, down_ports_.back());
+    }
+    WriteText(files_.db() + "/PLOX.xml", plox + "</PLOX>");
+    server_ = std::make_unique<RunningServer>(BinPath("dtarvinod"),
+                                              files_.WriteConfig());
+    ASSERT_TRUE(server_->ready()) << server_->Output();
+  }
+
+  // One request through the client library; the answer's ERRCODE tells.
+  Cparameter_t Ask(const std::string& kind, const Cparameter_t& request) {
+    ClientLIB client("127.0.0.1", files_.port(), false);
+    Cparameter_t answer;
+    client.Request(kind, request, answer);
+    return answer;
+  }
+
+  static Cparameter_t Search(std::vector<std::string> tables, int method = 1) {
+    Cparameter_t r;
+    r.QUERY = "apple";
+    r.METHOD = method;
+    r.TABLE_NAME = std::move(tables);
+    return r;
+  }
+
+  ServerFiles files_;
+  std::unique_ptr<RunningServer> server_;
+  std::vector<int> down_ports_;
+};
+
+#endif  // TARVINO_TESTS_DSERVER_PROCESS_MEMBER_SERVERS_H_
