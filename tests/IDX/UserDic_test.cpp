@@ -1,5 +1,6 @@
 // The user dictionary's trie inserts, checked by walking the encoded nodes.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <filesystem>
 #include <fstream>
@@ -129,4 +130,32 @@ TEST_F(UserDicTest, LoadReadsTheFirstTokenOfEachLine) {
   EXPECT_EQ(UserDic_Header[AsciiBucket('X')].items, 77u);
   ExpectSoundTrie();
   fs::remove_all(dir);
+}
+
+// The built-in syllable table against the system's own EUC-KR converter,
+// every one of the 2,350 KS X 1001 syllables.
+TEST(MakeHanBufTest, SyllablesMatchIconv) {
+  iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int checked = 0;
+  for (unsigned lead = 0xB0; lead <= 0xC8; ++lead) {
+    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      unsigned char out[4] = {};
+      char* inp = in;
+      char* outp = reinterpret_cast<char*>(out);
+      size_t inleft = 2, outleft = 4;
+      ASSERT_NE(iconv(cd, &inp, &inleft, &outp, &outleft),
+                static_cast<size_t>(-1));
+      char32_t code = out[0] | out[1] << 8 | out[2] << 16;
+      ASSERT_NE(SyllableUnit(code), 0);
+      EXPECT_EQ(KscUnit(static_cast<unsigned char>(lead),
+                        static_cast<unsigned char>(trail)),
+                SyllableUnit(code))
+          << std::hex << lead << " " << trail;
+      ++checked;
+    }
+  }
+  iconv_close(cd);
+  EXPECT_EQ(checked, 2350);
 }

@@ -1,13 +1,10 @@
 #include "MakeHanBuf.h"
 
-#include <iconv.h>
-
 #include <array>
 
 namespace {
 
 constexpr int kJamoBuckets = 51;
-constexpr int kSyllables = 2350;
 
 // Johab vowel codes of the 21 modern vowels, in Unicode order.
 constexpr std::array<uint16_t, 21> kJung = {
@@ -27,29 +24,9 @@ uint16_t Johab(unsigned cho, unsigned jung, unsigned jong) {
   return static_cast<uint16_t>(0x8000 | cho << 10 | jung << 5 | jong);
 }
 
-// The 2,350 syllables of KS X 1001, in code order, as Johab units.
-const std::array<uint16_t, kSyllables>& SyllableTable() {
-  static const std::array<uint16_t, kSyllables> table = [] {
-    std::array<uint16_t, kSyllables> units{};
-    iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return units;
-    for (int i = 0; i < kSyllables; ++i) {
-      char in[2] = {static_cast<char>(0xB0 + i / 94),
-                    static_cast<char>(0xA1 + i % 94)};
-      unsigned char out[4] = {};
-      char* inp = in;
-      char* outp = reinterpret_cast<char*>(out);
-      size_t inleft = 2, outleft = 4;
-      if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1))
-        continue;
-      char32_t code = out[0] | out[1] << 8 | out[2] << 16;
-      units[i] = SyllableUnit(code);
-    }
-    iconv_close(cd);
-    return units;
-  }();
-  return table;
-}
+// A table rather than iconv: a request process would otherwise load the
+// converter modules again for every user dictionary it reads.
+#include "KscSyllables.inc"
 
 }  // namespace
 
@@ -77,7 +54,8 @@ uint16_t SyllableUnit(char32_t code) {
 uint16_t KscUnit(unsigned char lead, unsigned char trail) {
   int bucket = KscBucket(lead, trail);
   if (bucket < 0) return 0;
-  if (bucket >= kJamoBuckets) return SyllableTable()[bucket - kJamoBuckets];
+  if (bucket >= kJamoBuckets)
+    return SyllableUnit(kKscSyllables[bucket - kJamoBuckets]);
   if (bucket < 30) {
     unsigned final_index = kJamoFinal[bucket];
     return final_index == 0 ? 0 : Johab(1, 2, JongCode(final_index));

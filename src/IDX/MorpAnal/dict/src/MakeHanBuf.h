@@ -1,7 +1,7 @@
 // EUC-KR (KS X 1001) text into the analyser's 16-bit Johab units, and the
-// dictionary bucket of a first character. Tables are built once from glibc
-// iconv on first use (thread-safe). Hanja are not read here: a word with a
-// Hanja does not convert.
+// dictionary bucket of a first character. Pure functions over built-in tables
+// (generated from glibc iconv), any thread. Hanja are not read here: a word
+// with a Hanja does not convert.
 #ifndef TARVINO_IDX_MAKEHANBUF_H_
 #define TARVINO_IDX_MAKEHANBUF_H_
 
