@@ -1,64 +1,131 @@
 #!/usr/bin/env bash
-# The main job: builds the project, starts dtarvinod on the sample
-# configuration (samples/dtarvinod.xml) and shows its answer to CHECK_STATUS.
+# The main job: builds the project, starts three stand-in member search
+# servers holding the sample documents of samples/members/ (Korean and
+# English), starts dtarvinod in front of them on the sample configuration,
+# sends it a search, fetches the first page of the result and prints it, and
+# stops everything it started.
+#   scripts/demo.sh [QUERY]      (default: 서울)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+query=${1:-서울}
 bash "$top/scripts/build.sh"
 bin=$top/build/bin
-echo "built programs in $bin:"
-ls -1 "$bin" | grep -v '_tests$' || echo "  (none yet)"
 
 # A scratch product root (with the small test dictionaries) and database
 # directory; the server gets a free port and its own IPC namespace, since the
 # dictionary segments use fixed keys.
 work=$(mktemp -d /tmp/dtarvinod-demo-XXXXXX)
-pid=
+pids=()
 cleanup() {
-  if [ -n "$pid" ]; then kill -INT "$pid" 2>/dev/null || true; wait "$pid" || true; fi
+  # The server first, so it never sees its members vanish mid-request.
+  for pid in "${pids[@]}"; do
+    kill -INT "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -p "$work/lib/k_dic" "$work/db"
 "$bin/tarvino_dicgen" "$top/tests/support/k_dic_words.txt" "$work/lib/k_dic" >/dev/null
-cp "$top/samples/PLOX.xml" "$work/db/PLOX.xml"
+
+# Waits until `file` holds a line matching `pattern`, or the process ends.
+wait_for_line() {
+  local file=$1 pattern=$2 pid=$3
+  for _ in $(seq 300); do
+    grep -q "$pattern" "$file" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "demo: no '$pattern' from pid $pid; its output:" >&2
+  cat "$file" >&2
+  return 1
+}
+
+echo
+echo "== member search servers (stand-ins):"
+member_pids=()
+ports=()
+id=0
+for fixture in news articles library; do
+  id=$((id + 1))
+  python3 "$top/tests/support/member_server.py" "$top/samples/members/$fixture.json" \
+    --log "$work/member$id.log" >"$work/member$id.out" 2>&1 &
+  member_pids+=($!)
+  wait_for_line "$work/member$id.out" '^LISTENING ' "$!"
+  ports+=("$(sed -n 's/^LISTENING //p' "$work/member$id.out")")
+  echo "  server $id: $fixture on port ${ports[-1]}"
+done
+sed -e "s#@PORT1@#${ports[0]}#" -e "s#@PORT2@#${ports[1]}#" -e "s#@PORT3@#${ports[2]}#" \
+  "$top/samples/PLOX.xml" >"$work/db/PLOX.xml"
+
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 sed -e "s#@ROOT@#$work#g" -e "s#@PORT@#$port#g" "$top/samples/dtarvinod.xml" >"$work/server.xml"
-
 unshare --ipc "$bin/dtarvinod" -L "$work/server.xml" >"$work/dtarvinod.out" 2>&1 &
-pid=$!
-for _ in $(seq 150); do
-  grep -q "listenfd : " "$work/dtarvinod.out" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+pids=($! "${member_pids[@]}")
+wait_for_line "$work/dtarvinod.out" '^listenfd : ' "${pids[0]}"
+echo
+echo "== dtarvinod started (pid ${pids[0]}, port $port) over the members:"
+grep -E '^(  Server|      )' "$work/dtarvinod.out" || true
+
+ask() {  # KIND FIELDS-JSON -> the answer as JSON on standard output
+  "$bin/tarvino_client" 127.0.0.1 "$port" "$1" "$2" 2>/dev/null || true
+}
+
+tables='["1.politics", "1.culture", "2.travel", "2.tech", "3.books"]'
+echo
+echo "== RETRIEVE \"$query\" over $tables (ranked):"
+fields=$(python3 -c 'import json, sys
+print(json.dumps({"QUERY": sys.argv[1], "METHOD": 1, "TABLE_NAME": json.loads(sys.argv[2])}))' \
+  "$query" "$tables")
+found=$(ask RETRIEVE "$fields")
+set_id=$(python3 - "$found" <<'PY'
+import json, sys
+a = json.loads(sys.argv[1])["answer"]
+if a.get("ERRCODE"):
+    sys.exit("search failed: %s %s" % (a["ERRCODE"], a.get("ERRMSG", "")))
+print("  set id %d, %d documents found" % (a.get("SET_ID", 0), a.get("TOTAL_DF", 0)),
+      file=sys.stderr)
+print(a.get("SET_ID", 0))
+PY
+)
+
+echo
+echo "== GET_DOCUMENTS_FROM_RESULT: the first page (5 documents) of set $set_id:"
+page=$(ask GET_DOCUMENTS_FROM_RESULT "{\"SET_ID\": $set_id, \"START_POSITION\": 0, \"COUNTER\": 5}")
+python3 - "$page" <<'PY'
+import json, sys
+a = json.loads(sys.argv[1])["answer"]
+if a.get("ERRCODE"):
+    sys.exit("fetch failed: %s %s" % (a["ERRCODE"], a.get("ERRMSG", "")))
+if not a.get("DOCUMENT"):
+    print("  (no documents)")
+for n, d in enumerate(a.get("DOCUMENT", []), 1):
+    sections = {s.get("Section_Name", ""): s.get("Section_Value", "")
+                for s in d.get("Section", [])}
+    print("  %d. [server %d, table %d, document %d, weight %.2f]" % (
+        n, d.get("Server_Id", 0), d.get("Table_Id", 0), d.get("Document_Id", 0),
+        d.get("Weight", 0.0)))
+    print("     %s" % sections.get("title", ""))
+    print("     %s" % sections.get("body", ""))
+PY
+
+echo
+echo "== GET_SET_INFO of set $set_id:"
+python3 - "$(ask GET_SET_INFO "{\"SET_ID\": $set_id}")" <<'PY'
+import json, sys
+a = json.loads(sys.argv[1])["answer"]
+for name in ("QUERY", "TABLE_NAME", "METHOD", "TOTAL_DF", "ESTIMATED_TOTAL_DF"):
+    print("  %s: %s" % (name, json.dumps(a.get(name, 0), ensure_ascii=False)))
+PY
+
+echo
+echo "== requests the members received:"
+for id in 1 2 3; do
+  python3 - "$work/member$id.log" "$id" <<'PY'
+import json, sys
+kinds = [json.loads(line)["kind"] for line in open(sys.argv[1], encoding="utf-8")]
+print("  server %s: %s" % (sys.argv[2], ", ".join(kinds)))
+PY
 done
 echo
-echo "== dtarvinod started (pid $pid, port $port); its start-up output:"
-sed -n '1,/^listenfd : /p' "$work/dtarvinod.out"
-
-echo
-echo "== CHECK_STATUS answer:"
-if [ -x "$bin/tarvino_client" ]; then
-  "$bin/tarvino_client" 127.0.0.1 "$port" CHECK_STATUS 2>/dev/null
-else
-  python3 - "$port" <<'PY'
-import base64, re, socket, sys
-body = (b"<Message><Header><Version>3.1.30</Version></Header><Body>"
-        b"<Process>CHECK_STATUS</Process><Object></Object></Body></Message>\0")
-s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
-s.sendall(str(len(body)).encode().ljust(50, b"\0") + body)
-data = b""
-while chunk := s.recv(65536):
-    data += chunk
-text = data[50:].rstrip(b"\0").decode()
-print(text)
-for name in ("Server_Version", "DB_Description"):
-    m = re.search(f"<{name}>([^<]*)</{name}>", text)
-    if m:
-        print(f"{name}: {base64.b64decode(m.group(1)).decode()}")
-PY
-fi
-
-echo
-echo "== request log ($work/db/tarvinod.log):"
-sleep 0.2
-cat "$work/db/tarvinod.log"
+echo "== stopping dtarvinod and the members"
