@@ -5,26 +5,19 @@
 // has a key of its own, so none is served from the store. Runs in a private
 // IPC namespace, since every request process attaches the dictionaries.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ClientLIB.h"
-#include "MemberStandIn.h"
-#include "ServerHarness.h"
-#include "ServerTestFiles.h"
+#include "MembersBehindDtarvinod.h"
 
 namespace {
 
 constexpr int kMembers = 4;
 constexpr int kHits = 1000;
 
-std::vector<std::unique_ptr<MemberStandIn>> g_members;
-std::unique_ptr<ServerFiles> g_files;
-std::unique_ptr<RunningServer> g_server;
+MembersBehindDtarvinod g_setup;
 int g_key = 0;
 
 std::string Fixture(int member) {
@@ -51,7 +44,7 @@ void BM_RetrieveThroughDtarvinod(benchmark::State& state) {
     Cparameter_t request = Search(), answer;
     for (int m = 1; m <= kMembers; ++m)
       request.TABLE_NAME.push_back(std::to_string(m) + ".t1");
-    ClientLIB client("127.0.0.1", g_files->port(), false);
+    ClientLIB client("127.0.0.1", g_setup.port(), false);
     if (client.Request("RETRIEVE", request, answer) != 0 ||
         answer.TOTAL_DF != kHits) {
       state.SkipWithError(("search failed: " + answer.ERRMSG).c_str());
@@ -63,7 +56,7 @@ BENCHMARK(BM_RetrieveThroughDtarvinod)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_SameSearchesDirectlyToMembers(benchmark::State& state) {
   for (auto _ : state) {
-    for (const auto& member : g_members) {
+    for (const auto& member : g_setup.members) {
       ClientLIB client("127.0.0.1", member->port(), true);
       Cparameter_t request = Search(), answer;
       request.TABLE_NAME = {"t1"};
@@ -85,31 +78,11 @@ BENCHMARK(BM_SameSearchesDirectlyToMembers)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (::unshare(CLONE_NEWIPC) != 0) {
-    std::perror("search_bench: unshare (needs root)");
-    return 0;
-  }
-  std::string plox = "<PLOX>";
-  for (int m = 1; m <= kMembers; ++m) {
-    g_members.push_back(std::make_unique<MemberStandIn>(Fixture(m)));
-    plox += "<Server SERVER_ID=\"" + std::to_string(m) +
-            "\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" +
-            std::to_string(g_members.back()->port()) +
-            "\" DB_NAME=\"b\" DB_DESCRIPTION=\"b\"/>";
-  }
-  g_files = std::make_unique<ServerFiles>();
-  WriteText(g_files->db() + "/PLOX.xml", plox + "</PLOX>");
-  g_server = std::make_unique<RunningServer>(BIN_DIR "/dtarvinod",
-                                             g_files->WriteConfig());
-  if (!g_files->dictionary_error().empty() || !g_server->ready()) {
-    std::fprintf(stderr, "search_bench: dtarvinod did not start\n");
-    return 1;
-  }
+  std::vector<std::string> fixtures;
+  for (int m = 1; m <= kMembers; ++m) fixtures.push_back(Fixture(m));
+  if (!g_setup.Start("search_bench", fixtures)) return g_setup.skipped ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  g_server.reset();
-  g_files.reset();
-  g_members.clear();
   return 0;
 }

@@ -1,0 +1,63 @@
+// Benchmark set-up: stand-in members with the given fixtures, listed under
+// ids 1, 2, 3 ... in a fresh directory, and the real dtarvinod started in
+// front of them inside a private IPC namespace (its request processes
+// attach the dictionaries under fixed keys). Start returns false after
+// saying why on standard error; `skipped` then tells that the machine cannot
+// give the namespace (not root), so there is nothing to measure. Main
+// thread, before any benchmark runs.
+#ifndef TARVINO_BENCH_MEMBERSBEHINDDTARVINOD_H_
+#define TARVINO_BENCH_MEMBERSBEHINDDTARVINOD_H_
+
+#include <sched.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MemberStandIn.h"
+#include "ServerHarness.h"
+#include "ServerTestFiles.h"
+
+struct MembersBehindDtarvinod {
+  // Stops the server before its members.
+  ~MembersBehindDtarvinod() {
+    server.reset();
+    files.reset();
+    members.clear();
+  }
+
+  bool Start(const char* name, const std::vector<std::string>& fixtures) {
+    if (::unshare(CLONE_NEWIPC) != 0) {
+      std::fprintf(stderr, "%s: unshare (needs root)\n", name);
+      skipped = true;
+      return false;
+    }
+    std::string plox = "<PLOX>";
+    for (const std::string& fixture : fixtures) {
+      members.push_back(std::make_unique<MemberStandIn>(fixture));
+      plox += "<Server SERVER_ID=\"" + std::to_string(members.size()) +
+              "\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" +
+              std::to_string(members.back()->port()) +
+              "\" DB_NAME=\"b\" DB_DESCRIPTION=\"b\"/>";
+    }
+    files = std::make_unique<ServerFiles>();
+    WriteText(files->db() + "/PLOX.xml", plox + "</PLOX>");
+    server = std::make_unique<RunningServer>(BIN_DIR "/dtarvinod",
+                                             files->WriteConfig());
+    if (!files->dictionary_error().empty() || !server->ready()) {
+      std::fprintf(stderr, "%s: dtarvinod did not start\n", name);
+      return false;
+    }
+    return true;
+  }
+
+  int port() const { return files->port(); }
+
+  bool skipped = false;
+  std::vector<std::unique_ptr<MemberStandIn>> members;
+  std::unique_ptr<ServerFiles> files;
+  std::unique_ptr<RunningServer> server;
+};
+
+#endif  // TARVINO_BENCH_MEMBERSBEHINDDTARVINOD_H_
