@@ -1,5 +1,7 @@
 #include "RecordForms.h"
 
+#include <xercesc/util/XMLString.hpp>
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -43,12 +45,13 @@ bool FirstChildText(TarvinoDomParser& dom, const xercesc::DOMNode* element,
   const XMLCh* value = child->getNodeValue();
   text.clear();
   if (value == nullptr) return true;
-  for (const XMLCh* c = value; *c != 0; ++c) {
-    if (*c >= 0x80) {
+  text.resize(xercesc::XMLString::stringLen(value));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (value[i] >= 0x80) {
       text = dom.GetNodeValue(child);
       return true;
     }
-    text += static_cast<char>(*c);
+    text[i] = static_cast<char>(value[i]);
   }
   return true;
 }

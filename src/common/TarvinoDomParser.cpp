@@ -7,6 +7,8 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -14,7 +16,9 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <vector>
 
+#include "DOMTreeErrorReporter.h"
 #include "StrX.h"
 #include "StringUtil.h"
 
@@ -64,23 +68,72 @@ TarvinoDomParser::Platform::~Platform() {
   if (--platform_users == 0) XMLPlatformUtils::Terminate();
 }
 
-TarvinoDomParser::TarvinoDomParser()
-    : reporter_(std::make_unique<DOMTreeErrorReporter>()),
-      security_(std::make_unique<SecurityManager>()),
-      resolver_(std::make_unique<NoExternalEntities>()),
-      parser_(std::make_unique<XercesDOMParser>()) {
-  parser_->setValidationScheme(XercesDOMParser::Val_Auto);
-  parser_->setErrorHandler(reporter_.get());
-  parser_->setLoadExternalDTD(false);
-  parser_->setDisableDefaultEntityResolution(true);
-  parser_->setXMLEntityResolver(resolver_.get());
-  security_->setEntityExpansionLimit(kEntityExpansionLimit);
-  parser_->setSecurityManager(security_.get());
+struct TarvinoDomParser::Kit {
+  Kit() {
+    parser.setValidationScheme(XercesDOMParser::Val_Auto);
+    parser.setErrorHandler(&reporter);
+    parser.setLoadExternalDTD(false);
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setXMLEntityResolver(&resolver);
+    security.setEntityExpansionLimit(kEntityExpansionLimit);
+    parser.setSecurityManager(&security);
+  }
+
+  Platform platform;  // a kit waiting in the pool keeps the library up
+  DOMTreeErrorReporter reporter;
+  SecurityManager security;
+  NoExternalEntities resolver;
+  XercesDOMParser parser;  // refers to the others, so it goes first
+};
+
+namespace {
+
+// Making a parser costs about as much as parsing a short message, and every
+// request and answer makes a wrapper; a few ended ones wait for the next.
+constexpr std::size_t kIdleKitLimit = 4;
+
+enum class PoolState : unsigned char { kUnborn, kLive, kGone };
+// Trivial, so it can still be read while the thread's storage is torn down
+// (a wrapper with static duration may end after the pool).
+thread_local PoolState pool_state = PoolState::kUnborn;
+
+}  // namespace
+
+struct TarvinoDomParser::IdleKits {
+  IdleKits() { pool_state = PoolState::kLive; }
+  ~IdleKits() {
+    pool_state = PoolState::kGone;
+    kits.clear();
+  }
+  std::vector<std::unique_ptr<Kit>> kits;
+};
+
+TarvinoDomParser::IdleKits* TarvinoDomParser::Idle() {
+  if (pool_state == PoolState::kGone) return nullptr;
+  thread_local IdleKits idle;
+  return &idle;
+}
+
+TarvinoDomParser::TarvinoDomParser() {
+  IdleKits* idle = Idle();
+  if (idle != nullptr && !idle->kits.empty()) {
+    kit_ = std::move(idle->kits.back());
+    idle->kits.pop_back();
+  } else {
+    kit_ = std::make_unique<Kit>();
+  }
 }
 
 TarvinoDomParser::~TarvinoDomParser() {
-  // The parser refers to the others; it goes first.
-  parser_.reset();
+  IdleKits* idle = Idle();
+  if (idle == nullptr || idle->kits.size() >= kIdleKitLimit) return;
+  try {
+    // The next wrapper starts without this one's documents.
+    kit_->parser.resetDocumentPool();
+  } catch (...) {
+    return;
+  }
+  idle->kits.push_back(std::move(kit_));
 }
 
 int TarvinoDomParser::CallXercesXMLParser(const char* source,
@@ -97,16 +150,16 @@ int TarvinoDomParser::CallXercesXMLParser(const std::string& fileName) {
 
 int TarvinoDomParser::Parse(const char* source, bool isBuffer) {
   // Each parse is judged on its own errors, never on an earlier one's.
-  reporter_->resetErrors();
+  kit_->reporter.resetErrors();
   last_error_.clear();
   bool threw = false;
   try {
     if (isBuffer) {
       MemBufInputSource input(reinterpret_cast<const XMLByte*>(source),
                               std::strlen(source), "TarvinoFakeSystem");
-      parser_->parse(input);
+      kit_->parser.parse(input);
     } else {
-      parser_->parse(source);
+      kit_->parser.parse(source);
     }
   } catch (const XMLException& e) {
     std::cerr << "An error occurred during parsing\n   Message: "
@@ -124,8 +177,8 @@ int TarvinoDomParser::Parse(const char* source, bool isBuffer) {
     std::cerr << "An error occurred during parsing\n " << std::endl;
     threw = true;
   }
-  if (reporter_->getSawErrors()) {
-    last_error_ = reporter_->getErrorText();
+  if (kit_->reporter.getSawErrors()) {
+    last_error_ = kit_->reporter.getErrorText();
     return -2;
   }
   if (threw) {
@@ -135,10 +188,21 @@ int TarvinoDomParser::Parse(const char* source, bool isBuffer) {
   return 0;
 }
 
-DOMDocument* TarvinoDomParser::GetDocument() { return parser_->getDocument(); }
+DOMDocument* TarvinoDomParser::GetDocument() { return kit_->parser.getDocument(); }
 
 std::string TarvinoDomParser::GetNodeName(const DOMNode* node) {
-  std::string name = StrX(node->getNodeName()).localForm();
+  // The system's element names are ASCII, which reads the same in every
+  // local code page: copied straight, without a trip through the
+  // transcoder.
+  const XMLCh* text = node->getNodeName();
+  std::string name;
+  for (const XMLCh* c = text; c != nullptr && *c != 0; ++c) {
+    if (*c >= 0x80) {
+      name = StrX(text).localForm();
+      break;
+    }
+    name += static_cast<char>(*c);
+  }
   StringUtil::ToUpperCase(name);
   return name;
 }

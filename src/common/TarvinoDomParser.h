@@ -4,6 +4,8 @@
 // -1 the parser threw, 1 an unknown mode. Node names come back upper-cased.
 // External DTDs and entities are never fetched and entity expansion is
 // bounded. One object per thread; objects may be made and used after fork.
+// The Xerces parser behind an object is taken over from an object of the
+// same thread that ended (its documents released): each starts as new.
 #ifndef TARVINO_COMMON_TARVINODOMPARSER_H_
 #define TARVINO_COMMON_TARVINODOMPARSER_H_
 
@@ -11,15 +13,12 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "DOMTreeErrorReporter.h"
 #include "DUAttribute.h"
 
 class TarvinoDomParser {
@@ -58,13 +57,16 @@ class TarvinoDomParser {
     Platform();
     ~Platform();
   };
+  // A configured parser and the objects it points at.
+  struct Kit;
+  // This thread's kits waiting for their next wrapper; null once the
+  // thread's storage is being torn down.
+  struct IdleKits;
+  static IdleKits* Idle();
   int Parse(const char* source, bool isBuffer);
 
   Platform platform_;  // first in, last out: every Xerces object lives inside
-  std::unique_ptr<DOMTreeErrorReporter> reporter_;
-  std::unique_ptr<xercesc::SecurityManager> security_;
-  std::unique_ptr<xercesc::XMLEntityResolver> resolver_;
-  std::unique_ptr<xercesc::XercesDOMParser> parser_;
+  std::unique_ptr<Kit> kit_;
   std::string last_error_;
 };
 

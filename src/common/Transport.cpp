@@ -61,7 +61,8 @@ std::optional<std::string> ReadBody(int sock, size_t n,
   if (done == 0) return std::nullopt;
   body.resize(done);
   // The text is what precedes the body's NUL; a cut-short body has none.
-  body.resize(std::find(body.begin(), body.end(), '\0') - body.begin());
+  if (const void* nul = std::memchr(body.data(), '\0', body.size()))
+    body.resize(static_cast<const char*>(nul) - body.data());
   return body;
 }
 

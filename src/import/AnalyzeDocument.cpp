@@ -1,6 +1,8 @@
 #include "AnalyzeDocument.h"
 
 #include <iostream>
+#include <string_view>
+#include <utility>
 
 #include "IconvString.h"
 
@@ -13,14 +15,30 @@ int SplitError(const std::string& message, const std::string& text) {
   return -1;
 }
 
-// Each entity begins with its only "&", so a match made by a replacement
-// can only start where the replacement went: scanning on from there finds
-// exactly what a search from the start of the value would.
-void ReplaceAll(std::string& value, const std::string& from, char to) {
-  for (size_t at = value.find(from); at != std::string::npos;
-       at = value.find(from, at)) {
-    value.replace(at, from.size(), 1, to);
+// The three entities replaced in one pass, with what the passes "&amp;",
+// then "&gt;", then "&lt;" until none is left would give: each entity
+// begins with its only "&", so a match ends at a ';' just written, and only
+// an "&amp;" yields a character ('&') that a later match can begin with.
+void ReplaceEntities(std::string& value) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&gt;", '>'}, {"&lt;", '<'}};
+  const size_t first = value.find('&');
+  if (first == std::string::npos) return;
+  size_t w = first;
+  for (size_t r = first; r < value.size(); ++r) {
+    const char c = value[r];
+    value[w++] = c;
+    if (c != ';') continue;
+    for (const auto& [entity, replacement] : kEntities) {
+      if (w >= entity.size() &&
+          std::string_view(value).substr(w - entity.size(), entity.size()) == entity) {
+        w -= entity.size();
+        value[w++] = replacement;
+        break;
+      }
+    }
   }
+  value.resize(w);
 }
 
 }  // namespace
@@ -63,9 +81,7 @@ int ChangeSpecialChars(T_DOC& doc, const std::vector<std::string>& names,
   for (size_t i = 0; i < values.size() && i < names.size(); ++i) {
     if (!doc.convert_sections.empty() && !doc.convert_sections.count(names[i]))
       continue;
-    ReplaceAll(values[i], "&amp;", '&');
-    ReplaceAll(values[i], "&gt;", '>');
-    ReplaceAll(values[i], "&lt;", '<');
+    ReplaceEntities(values[i]);
   }
   return 1;
 }

@@ -57,6 +57,39 @@ TEST(TarvinoDomParser, ErrorTextAndResetBetweenParses) {
   EXPECT_EQ("A", p.GetNodeName(Root(p)));
 }
 
+// A wrapper takes over the parser of one that ended in the same thread:
+// nothing of the earlier wrapper's documents, errors or declarations may
+// reach it.
+TEST(TarvinoDomParser, ANewWrapperStartsCleanAfterAnEndedOne) {
+  {
+    TarvinoDomParser failed;
+    EXPECT_EQ(-2, failed.CallXercesXMLParser("<a>\n<b></a>", "XML_BUFFER"));
+  }
+  {
+    TarvinoDomParser next;
+    EXPECT_EQ(nullptr, next.GetDocument());
+    EXPECT_EQ(0, next.CallXercesXMLParser("<b><c/></b>", "XML_BUFFER"));
+    EXPECT_EQ("", next.GetLastError());
+    EXPECT_EQ("B", next.GetNodeName(Root(next)));
+  }
+  {
+    TarvinoDomParser declares;
+    ASSERT_EQ(0, declares.CallXercesXMLParser(
+                     "<!DOCTYPE a [<!ELEMENT a (#PCDATA)><!ENTITY x \"yz\">]><a>&x;</a>",
+                     "XML_BUFFER"));
+  }
+  TarvinoDomParser later;
+  EXPECT_EQ(-2, later.CallXercesXMLParser("<a>&x;</a>", "XML_BUFFER"));
+  EXPECT_NE(std::string::npos, later.GetLastError().find("x")) << later.GetLastError();
+
+  // Two at once never share a parser: each keeps its own document.
+  TarvinoDomParser first, second;
+  ASSERT_EQ(0, first.CallXercesXMLParser("<one/>", "XML_BUFFER"));
+  ASSERT_EQ(0, second.CallXercesXMLParser("<two/>", "XML_BUFFER"));
+  EXPECT_EQ("ONE", first.GetNodeName(Root(first)));
+  EXPECT_EQ("TWO", second.GetNodeName(Root(second)));
+}
+
 TEST(TarvinoDomParser, UnknownModeAndFiles) {
   TarvinoDomParser p;
   testing::internal::CaptureStderr();

@@ -86,6 +86,8 @@ TEST(ChangeSpecialCharsTest, ReplacesTheThreeEntitiesRepeatedly) {
       {"x &gt; y &lt; z &quot;", "x > y < z &quot;"},
       {"&&amp;gt;gt;", "&>gt;"},
       {"plain", "plain"},
+      {"&amp;gt; &lt;&amp;amp;gt;", "> <>"},
+      {"a;b&; &amp &gt", "a;b&; &amp &gt"},
   };
   for (const auto& c : cases) {
     T_DOC doc;
