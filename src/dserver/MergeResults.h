@@ -1,5 +1,6 @@
 // The merges of the members' hits into one list of result entries: plain
-// concatenation for boolean searches and merge by weight for ranked ones.
+// concatenation for boolean searches, merge by weight for ranked ones and
+// merge by section values for sorts.
 // Each reads only the members' `response.DOCUMENT` lists, appends to `out`
 // and stops at `limit` entries in `out` (the server passes MAX_RESULT_SIZE).
 // Always 0. No state: safe from any thread.
@@ -30,6 +31,14 @@ int MergeVectorResults(std::vector<dt_Request_t>& members,
                        std::vector<dset_post_t>& out, std::size_t limit);
 int MergeVectorResults(std::vector<dt_Request_t>& members,
                        std::vector<dset_post_t>& out);
+
+// Repeatedly takes the member head that GetTopDocument puts first, by the
+// first member request's ORDER and SORTING_KEY_TYPE; stops early, without
+// error, at a step in which some head has no sections.
+int MergeSortBySectionResults(std::vector<dt_Request_t>& members,
+                              std::vector<dset_post_t>& out, std::size_t limit);
+int MergeSortBySectionResults(std::vector<dt_Request_t>& members,
+                              std::vector<dset_post_t>& out);
 
 // MAX_RESULT_SIZE as a count (a configuration below 1 counts as 0).
 std::size_t MaxResultSize();

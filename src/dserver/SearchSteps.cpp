@@ -22,14 +22,12 @@ int Fail(Cparameter_t& answer, int code, const std::string& text) {
   return code;
 }
 
-// Totals from members are summed wide and kept at the largest storable
-// value, so a member's huge count cannot wrap the sum to a small one.
-uint32_t Saturate(uint64_t value) {
+}  // namespace
+
+uint32_t SaturatedTotal(uint64_t value) {
   return static_cast<uint32_t>(
       std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
 }
-
-}  // namespace
 
 int FillMemberAddress(int32_t server_id, dt_Request_t& member) {
   if (server_id < std::numeric_limits<int16_t>::min() ||
@@ -64,18 +62,28 @@ int ReadSetMeta(unsigned set_number, SetMetaRecord& meta, Cparameter_t& answer) 
   return rc == 0 ? 0 : Fail(answer, rc, "Failed to Set_meta");
 }
 
-int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
-                   const char* label) {
-  reused = false;
-  unsigned set_number = 0, entries = 0, estimated = 0;
-  int rc = dsetm ? dsetm->Set_find(key, set_number, entries, estimated) : -8100;
+int FindStoredSet(const std::string& key, Cparameter_t& answer,
+                  unsigned& set_number) {
+  set_number = 0;
+  unsigned entries = 0, estimated = 0;
+  const int rc =
+      dsetm ? dsetm->Set_find(key, set_number, entries, estimated) : -8100;
   if (rc != 0) return Fail(answer, rc, "Failed to Set_find");
   if (set_number == 0) return 0;
-
   answer.SET_ID = set_number;
   answer.TOTAL_DF = entries;
   answer.ESTIMATED_TOTAL_DF = estimated;
   answer.ERRCODE = 0;
+  return 0;
+}
+
+int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
+                   const char* label) {
+  reused = false;
+  unsigned set_number = 0;
+  if (int rc = FindStoredSet(key, answer, set_number)) return rc;
+  if (set_number == 0) return 0;
+
   SetMetaRecord meta;
   if (int rc = ReadSetMeta(set_number, meta, answer)) return rc;
   std::vector<dSETSTAT_t> items;
@@ -116,15 +124,22 @@ int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
     MergeBooleanResults(step.order, members, entries);
   else
     MergeVectorResults(members, entries);
-  answer.TOTAL_DF = Saturate(std::min<uint64_t>(total, entries.size()));
-  answer.ESTIMATED_TOTAL_DF = Saturate(estimated);
+  answer.TOTAL_DF = SaturatedTotal(std::min<uint64_t>(total, entries.size()));
+  answer.ESTIMATED_TOTAL_DF = SaturatedTotal(estimated);
+  return InsertMergedSet(key, answer.EXTENDED_QUERY, entries, stats,
+                         step.label, answer);
+}
 
+int InsertMergedSet(const std::string& key, const std::string& extended,
+                    const std::vector<dset_post_t>& entries,
+                    const std::string& stats, const char* label,
+                    Cparameter_t& answer) {
   unsigned set_number = 0;
-  const int rc = dsetm ? dsetm->Set_insert(key, answer.EXTENDED_QUERY,
+  const int rc = dsetm ? dsetm->Set_insert(key, extended,
                                            answer.ESTIMATED_TOTAL_DF, entries,
                                            "", stats, set_number)
                        : -8101;
-  std::cout << step.label << set_number << ", df=" << answer.TOTAL_DF
+  std::cout << label << set_number << ", df=" << answer.TOTAL_DF
             << ", est_df=" << answer.ESTIMATED_TOTAL_DF << std::endl;
   if (rc == 0) {
     answer.SET_ID = set_number;

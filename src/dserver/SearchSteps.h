@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Cparameter_t.h"
+#include "dset_post_t.h"
 #include "dt_Request_t.h"
 #include "set_records.h"
 
@@ -30,6 +31,12 @@ dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
 // Reads a stored set's meta record: 0, or the store's code with
 // "Failed to Set_meta" in the answer.
 int ReadSetMeta(unsigned set_number, SetMetaRecord& meta, Cparameter_t& answer);
+
+// Looks the key up; when found, the answer holds the stored set's id and
+// totals. 0 (`set_number` 0 when not found), or the store's code after
+// "Failed to Set_find".
+int FindStoredSet(const std::string& key, Cparameter_t& answer,
+                  unsigned& set_number);
 
 // Looks the key up. Found and whole (every member has its part, none reports
 // a change): the answer holds the stored set's id and totals and `reused` is
@@ -57,5 +64,17 @@ struct StoreStep {
 // failure is left in the answer.
 int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
                    const StoreStep& step, Cparameter_t& answer);
+
+// Stores merged entries under the key with the answer's ESTIMATED_TOTAL_DF,
+// prints `label`, the set number and the totals, and answers SET_ID, or the
+// store's code and text. Always 0.
+int InsertMergedSet(const std::string& key, const std::string& extended,
+                    const std::vector<dset_post_t>& entries,
+                    const std::string& stats, const char* label,
+                    Cparameter_t& answer);
+
+// Totals from members are summed wide and kept at the largest storable
+// value, so a member's huge count cannot wrap the sum to a small one.
+uint32_t SaturatedTotal(uint64_t value);
 
 #endif  // TARVINO_DSERVER_SEARCHSTEPS_H_

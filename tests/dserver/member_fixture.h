@@ -57,6 +57,26 @@ inline std::string LastOfKind(const MemberStandIn& member,
   return last;
 }
 
+// Result entries as "server:document".
+inline std::vector<std::string> EntryNames(
+    const std::vector<dset_post_t>& entries) {
+  std::vector<std::string> names;
+  for (const dset_post_t& e : entries)
+    names.push_back(std::to_string(e.server_id) + ":" +
+                    std::to_string(e.document_id));
+  return names;
+}
+
+// The server-stats text kept with a stored set of the test's store.
+inline std::string StoredStats(unsigned set_id) {
+  unsigned entries = 0, estimated = 0;
+  std::string key, extended, word, stats;
+  EXPECT_EQ(dsetm->Set_meta(set_id, entries, estimated, key, extended, word,
+                            stats),
+            0);
+  return stats;
+}
+
 // A port on which nothing listens any more: connects to it are refused.
 inline int DeadPort() { return ListenLoopback().port; }
 

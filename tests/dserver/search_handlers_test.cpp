@@ -19,20 +19,7 @@ Cparameter_t Search(std::vector<std::string> tables, int method = 1,
 std::vector<std::string> Stored(unsigned set_id) {
   std::vector<dset_post_t> out;
   EXPECT_EQ(dsetm->Set_page(set_id, 0, -1, out), 0);
-  std::vector<std::string> names;
-  for (const dset_post_t& e : out)
-    names.push_back(std::to_string(e.server_id) + ":" +
-                    std::to_string(e.document_id));
-  return names;
-}
-
-std::string Stats(unsigned set_id) {
-  unsigned entries = 0, estimated = 0;
-  std::string key, extended, word, stats;
-  EXPECT_EQ(dsetm->Set_meta(set_id, entries, estimated, key, extended, word,
-                            stats),
-            0);
-  return stats;
+  return EntryNames(out);
 }
 
 using Names = std::vector<std::string>;
@@ -68,7 +55,7 @@ TEST_F(Retrieve, MergesByWeightStoresAndAnswersTheTotals) {
             "<Extended_Query server_id=\"3\">apple|APPLE</Extended_Query>");
   EXPECT_EQ(Stored(answer.SET_ID),
             (Names{"1:1", "2:1", "3:1", "1:2", "2:2", "1:3"}));
-  EXPECT_EQ(Stats(answer.SET_ID), "1,11,0;2,21,0;3,31,0;");
+  EXPECT_EQ(StoredStats(answer.SET_ID), "1,11,0;2,21,0;3,31,0;");
 
   // The same search again comes from the store after asking only whether
   // the members' parts changed.
@@ -114,7 +101,7 @@ TEST_F(Retrieve, ADirtyMemberRefreshesTheSetUnderItsNumber) {
 TEST_F(Retrieve, TablesAreGroupedPerMemberInOrderOfFirstMention) {
   Cparameter_t request = Search({"2.t1", "1.t2", "2.t3"}), answer;
   ASSERT_EQ(DO_dRetrieve(request, answer), 0);
-  EXPECT_EQ(Stats(answer.SET_ID).substr(0, 2), "2,");
+  EXPECT_EQ(StoredStats(answer.SET_ID).substr(0, 2), "2,");
   EXPECT_NE(LastOfKind(*m2_, "RETRIEVE").find("\"TABLE_NAME\": [\"t1\", \"t3\"]"),
             std::string::npos);
   EXPECT_NE(LastOfKind(*m1_, "RETRIEVE").find("\"TABLE_NAME\": [\"t2\"]"),
@@ -297,7 +284,7 @@ TEST_F(Fold, MemberFailuresAreFoldedOrLeftOut) {
       EXPECT_EQ(answer.SET_ID, 0u);
     } else {
       EXPECT_EQ(answer.TOTAL_DF, 2u);
-      EXPECT_EQ(Stats(answer.SET_ID), row.stats);
+      EXPECT_EQ(StoredStats(answer.SET_ID), row.stats);
     }
   }
 }

@@ -1,0 +1,80 @@
+// The handler of SORT_BY_SECTION: each member sorts its own part of a stored
+// set, and the members' sorted hits are merged by the same section values
+// into a set of its own, which a repeated sort reuses.
+#include <iostream>
+
+#include "ComposeSetKey.h"
+#include "DO_dErrorCheck.h"
+#include "IconvString.h"
+#include "MergeResults.h"
+#include "SearchSteps.h"
+#include "dserver_handlers.h"
+#include "dtarvinod.h"
+#include "set_m.h"
+
+namespace {
+
+bool Lacking(std::string stats) {
+  std::vector<dSETSTAT_t> items;
+  return CheckSetStats(stats, items);
+}
+
+// The stored sort answers when its source lacks no member's part and the
+// sort itself lacks none: a member left out of an earlier sort (it was down
+// or busy) would otherwise stay out of every later one.
+int ReuseStoredSort(const std::string& key, const SetMetaRecord& source,
+                    Cparameter_t& answer, bool& reused) {
+  reused = false;
+  unsigned set_number = 0;
+  if (int rc = FindStoredSet(key, answer, set_number)) return rc;
+  if (set_number == 0 || Lacking(source.server_stats)) return 0;
+  SetMetaRecord sorted;
+  Cparameter_t unused;
+  reused = ReadSetMeta(set_number, sorted, unused) == 0 &&
+           !Lacking(sorted.server_stats);
+  return 0;
+}
+
+}  // namespace
+
+int DO_dSortBySection(Cparameter_t& request, Cparameter_t& answer) {
+  SetMetaRecord source;
+  if (int rc = ReadSetMeta(request.SET_ID, source, answer)) return rc;
+
+  Cparameter_t keyed = request;
+  DecomposeSetKey(source.set_key, keyed.QUERY, keyed.TABLE_NAME, keyed.METHOD,
+                  keyed.SPACE_OPERATOR);
+  if (int rc = CheckSetKeyFields(keyed, answer)) return rc;
+  const std::string key = ComposeSetKey(keyed, "SORT_BY_SECTION");
+  std::cout << "d key:" << UECONVCODE(key) << std::endl;
+
+  bool reused = false;
+  if (int rc = ReuseStoredSort(key, source, answer, reused)) return rc;
+  if (reused) return 0;
+
+  std::vector<dSETSTAT_t> items;
+  CheckSetStats(source.server_stats, items);
+  std::vector<dt_Request_t> members;
+  for (const dSETSTAT_t& item : items)
+    AddMemberRequest(members, item.sid, "SORT_BY_SECTION", request)
+        .request.SET_ID = static_cast<uint32_t>(item.set_id);
+  if (int fan = RunFanOut(members, answer)) return fan;
+  if (answer.ERRCODE != 0) return 0;
+  const int folded = DO_dErrorCheck(members, request, answer);
+  if (!GoOnAfterFold(members, folded, answer, true)) return 0;
+
+  std::string stats;
+  ComposeServerStats(members, stats);
+  uint64_t total = 0, estimated = 0;
+  for (const dt_Request_t& member : members) {
+    total += member.response.TOTAL_DF;
+    estimated += member.response.ESTIMATED_TOTAL_DF;
+  }
+  std::vector<dset_post_t> entries;
+  MergeSortBySectionResults(members, entries);
+  if (entries.size() < total) total = estimated = entries.size();
+  answer.TOTAL_DF = SaturatedTotal(total);
+  answer.ESTIMATED_TOTAL_DF = SaturatedTotal(estimated);
+  return InsertMergedSet(key, source.extended_query, entries, stats,
+                         "set_id=", answer);
+}
