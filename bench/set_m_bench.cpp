@@ -3,7 +3,10 @@
 // read with plain Berkeley DB calls in an environment made the same way (no
 // lock file, no codec), and the lock protocol alone, with the descriptor kept
 // open as the store does and opened afresh each time as the plain protocol
-// would. Target: set_m within 2 times the raw calls.
+// would. Target: set_m within 2 times the raw calls. A page cannot get there:
+// the lock between processes is two fcntl calls and the check of the lock
+// file's path one stat, and where a system call alone costs about as much as
+// the bare partial read (BM_SystemCallOnly), three of them are the floor.
 #include <benchmark/benchmark.h>
 #include <db.h>
 #include <fcntl.h>
@@ -218,6 +221,12 @@ void BM_FcntlPairOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FcntlPairOnly);
+
+// The price of entering the kernel at all, for scale.
+void BM_SystemCallOnly(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(::getppid());
+}
+BENCHMARK(BM_SystemCallOnly);
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // docs/result-set-store.md). Every call returns 0, a negative catalogue code, a
 // Berkeley DB code or a positive errno, and never throws. Handles opened by one
 // process may be used by its forked children, but only the opener closes them.
+// A process killed inside an engine call can leave the environment's shared
+// mutexes held, and the engine's Concurrent Data Store has no recovery: the
+// other processes then wait for ever. A kill between two calls is harmless.
 #ifndef TARVINO_DSERVER_SET_M_H_
 #define TARVINO_DSERVER_SET_M_H_
 

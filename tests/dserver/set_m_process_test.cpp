@@ -163,7 +163,8 @@ void KillInsertAfter(set_m& store, const std::string& key,
 
 TEST_F(SetStoreTest, WriterKilledMidwayLeavesAServingStore) {
   // A new set has five writes (entries, meta, key, two counters), a refresh
-  // four (entries, meta, key, clock).
+  // four (entries, meta, key, clock). The kill lands between two engine calls:
+  // one inside a call can leave the engine's shared mutexes held for good.
   for (int writes = 1; writes <= 5; ++writes) {
     SCOPED_TRACE("killed after write " + std::to_string(writes));
     const std::string key = "new" + std::to_string(writes);
