@@ -1,8 +1,11 @@
+#include <malloc.h>
+#include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "StringUtil.h"
 #include "TarvinoError.h"
 #include "Transport.h"
+#include "UniqueFd.h"
 #include "calmiliclock.h"
 #include "dtarvinod.h"
 
@@ -33,6 +37,10 @@ int Close() {
 
 namespace {
 
+// The message a request process reads its request with, made by the parent
+// before the fork: its parser is built once, not once per request.
+std::unique_ptr<Message> fresh_message;
+
 // "ERROR" for an answer with an error, else the kind and "_RESPONSE".
 std::string ReplyName(const std::string& kind, const Cparameter_t& answer) {
   if (answer.ERRCODE != 0) return "ERROR";
@@ -42,6 +50,41 @@ std::string ReplyName(const std::string& kind, const Cparameter_t& answer) {
 }
 
 }  // namespace
+
+void PrepareRequestProcesses() {
+  PrimeRequestPath();
+  fresh_message = std::make_unique<Message>(true);
+  // Free heap pages go back to the system: a request process then writes
+  // fresh pages instead of copying the parent's.
+  ::malloc_trim(0);
+}
+
+void PrimeRequestPath() {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  UniqueFd client(ends[0]);
+  UniqueFd server(ends[1]);
+  std::string text;
+  {
+    Message ask(true);
+    ask.body.process = "CHECK_STATUS";
+    ask.AssembleMessage(Cparameter_t());
+    ask.GetOutdata(text);
+  }
+  if (Send_Message(text, client.get()) < 0) return;
+  std::optional<std::string> received = Receive_Message(server.get(), true);
+  if (!received) return;
+  Message message(true);
+  if (message.ParseMessage(received->c_str(), "XML_BUFFER") != 0) return;
+  Cparameter_t request;
+  Cparameter_t answer;
+  message.GetParameter(request);
+  answer.FLAG = true;
+  message.body.process = ReplyName(message.body.process, answer);
+  message.AssembleMessage(answer);
+  message.GetOutdata(text);
+  if (Send_Message(text, server.get()) >= 0) Receive_Message(client.get(), true);
+}
 
 void child_main(int connfd) {
   Initialize();
@@ -63,7 +106,9 @@ void child_main(int connfd) {
   child_log_write_indata(pid, *text);
 
   // Read with the distributed flag: every protocol version is served.
-  Message message(true);
+  std::unique_ptr<Message> made =
+      fresh_message ? std::move(fresh_message) : std::make_unique<Message>(true);
+  Message& message = *made;
   request.clear();
   answer.clear();
   int parsed = message.ParseMessage(text->c_str(), "XML_BUFFER");

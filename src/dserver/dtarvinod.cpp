@@ -318,6 +318,7 @@ int dtarvinod_main(int argc, char** argv) {
   // Keeps the XML platform up for the server's life, so each request process
   // parses at once instead of starting the platform again.
   static TarvinoDomParser platform;
+  PrepareRequestProcesses();
   InstallHandlers();
   AcceptLoop();
 }

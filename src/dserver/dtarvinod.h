@@ -27,6 +27,14 @@ int initiallize();
 // Writes the pid file and, in daemon mode, detaches: 0, or 1 when the pid
 // file cannot be created.
 int My_daemon_init(bool daemonMode);
+// Runs a request's own steps once over a socket pair, before the first fork:
+// the symbols they bind, the tables they build on first use and the XML
+// library's caches are then inherited by every request process instead of
+// being made again in each. Prints nothing; no request reads what it leaves.
+void PrimeRequestPath();
+// The parent's preparation before its first fork: PrimeRequestPath, and the
+// request message every request process inherits ready-made.
+void PrepareRequestProcesses();
 // Serves one request on the connection and ends the process.
 [[noreturn]] void child_main(int connfd);
 int Initialize();
