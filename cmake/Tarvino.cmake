@@ -44,6 +44,9 @@ function(tarvino_tests name dir)
   if(ARG_PREFIX)
     # Tests that must run in their own namespace (private System V IPC).
     add_test(NAME ${name} COMMAND ${ARG_PREFIX} $<TARGET_FILE:${name}>)
+    # A whole program of server tests; on two cores under the sanitizers
+    # it needs far longer than one case does.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300)

@@ -74,8 +74,16 @@ RunningServer::RunningServer(const std::string& program,
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  // A start-up that asks hundreds of members takes long on a loaded
+  // machine; one that fails ends the process, which ends the wait too.
   ready_ = WaitFor(
-      [&] { return Output().find("listenfd : ") != std::string::npos; });
+      [&] {
+        if (Output().find("listenfd : ") != std::string::npos) return true;
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        return pid_ < 0;
+      },
+      5 * kPatience) &&
+      pid_ > 0;
 }
 
 RunningServer::~RunningServer() {
