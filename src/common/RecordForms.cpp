@@ -46,13 +46,14 @@ bool FirstChildText(TarvinoDomParser& dom, const xercesc::DOMNode* element,
   text.clear();
   if (value == nullptr) return true;
   text.resize(xercesc::XMLString::stringLen(value));
+  // Narrowed first and judged after, which lets the compiler do it in
+  // wide steps.
+  XMLCh seen = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (value[i] >= 0x80) {
-      text = dom.GetNodeValue(child);
-      return true;
-    }
     text[i] = static_cast<char>(value[i]);
+    seen |= value[i];
   }
+  if (seen >= 0x80) text = dom.GetNodeValue(child);
   return true;
 }
 

@@ -129,11 +129,16 @@ int WaitReadable(int fd, SteadyTime deadline, bool retry_eintr) {
 }
 
 ssize_t ReadWithin(int fd, void* buf, size_t n, SteadyTime deadline,
+                   std::chrono::milliseconds silence) {
+  return ReadWithin(fd, buf, n, n, deadline, silence, false);
+}
+
+ssize_t ReadWithin(int fd, void* buf, size_t min, size_t n, SteadyTime deadline,
                    std::chrono::milliseconds silence, bool expected) {
   char* p = static_cast<char*>(buf);
   size_t done = 0;
   bool try_now = expected;
-  while (done < n) {
+  while (done < min) {
     if (silence.count() > 0)
       deadline = std::chrono::steady_clock::now() + silence;
     ssize_t r;

@@ -45,9 +45,12 @@ int WaitReadable(int fd, SteadyTime deadline, bool retry_eintr);
 // Like readn, but never waits for data past a deadline: the absolute one, or
 // when silence is nonzero, that long after the last byte that arrived.
 // Returns the count (short only at end of file) or -1 on error or time-out.
-// With `expected`, a socket is first read without waiting: data that is
-// likely there already costs no wait call.
 ssize_t ReadWithin(int fd, void* buf, size_t n, SteadyTime deadline,
-                   std::chrono::milliseconds silence, bool expected = false);
+                   std::chrono::milliseconds silence);
+// The same, done once at least `min` of the n bytes are in (fewer only at
+// end of file). With `expected`, a socket is first read without waiting:
+// data that is likely there already costs no wait call.
+ssize_t ReadWithin(int fd, void* buf, size_t min, size_t n, SteadyTime deadline,
+                   std::chrono::milliseconds silence, bool expected);
 
 #endif  // TARVINO_COMMON_SOCKETIO_H_

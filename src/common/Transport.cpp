@@ -43,17 +43,16 @@ std::optional<size_t> ParseFrameHeader(const char* header, size_t max_body) {
 // large body costs nothing until the bytes come.
 constexpr size_t kFirstBodyChunk = size_t{64} << 10;
 
+// Reads the rest of a body of n bytes whose first `done` bytes are in
+// `body` already.
 std::optional<std::string> ReadBody(int sock, size_t n,
-                                    std::chrono::milliseconds silence) {
-  std::string body;
-  size_t done = 0;
+                                    std::chrono::milliseconds silence,
+                                    std::string body, size_t done) {
   while (done < n) {
     size_t want = std::min(n, std::max(kFirstBodyChunk, done * 2));
     body.resize(want);
-    // The body mostly travels with its header, so the first read is tried
-    // before any wait.
     ssize_t r = ReadWithin(sock, body.data() + done, want - done,
-                           SteadyTime{}, silence, done == 0);
+                           SteadyTime{}, silence);
     if (r < 0) return std::nullopt;
     done += static_cast<size_t>(r);
     if (done < want) break;  // the peer closed early
@@ -75,14 +74,22 @@ std::optional<std::string> ReceiveFrame(int sock, const ReceiveLimits& limits,
       std::chrono::steady_clock::now() + limits.header;
   if (WaitReadable(sock, header_deadline, false) != 1) return std::nullopt;
 
-  char header[kFrameHeaderSize + 1] = {};
-  ssize_t got = ReadWithin(sock, header, kFrameHeaderSize, header_deadline,
-                           std::chrono::milliseconds(0), true);
+  // One read takes the header and as much of the body as came with it: a
+  // connection carries one frame each way, so nothing after it is lost.
+  std::string data(kFrameHeaderSize + kFirstBodyChunk, '\0');
+  ssize_t got = ReadWithin(sock, data.data(), kFrameHeaderSize, data.size(),
+                           header_deadline, std::chrono::milliseconds(0), true);
   if (got < 1) return std::nullopt;
-  std::optional<size_t> n = ParseFrameHeader(header, limits.max_body);
+  std::optional<size_t> n = ParseFrameHeader(data.data(), limits.max_body);
   if (!n) return std::nullopt;
+  const size_t past_header = static_cast<size_t>(got) > kFrameHeaderSize
+                                 ? static_cast<size_t>(got) - kFrameHeaderSize
+                                 : 0;
+  const size_t arrived = std::min(*n, past_header);
+  data.erase(0, kFrameHeaderSize);
 
-  std::optional<std::string> body = ReadBody(sock, *n, limits.body);
+  std::optional<std::string> body =
+      ReadBody(sock, *n, limits.body, std::move(data), arrived);
   if (!body) return std::nullopt;
   if (record || peer != nullptr) {
     std::string address = PeerAddress(sock);

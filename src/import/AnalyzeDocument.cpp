@@ -1,5 +1,6 @@
 #include "AnalyzeDocument.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -25,10 +26,14 @@ void ReplaceEntities(std::string& value) {
   const size_t first = value.find('&');
   if (first == std::string::npos) return;
   size_t w = first;
-  for (size_t r = first; r < value.size(); ++r) {
-    const char c = value[r];
-    value[w++] = c;
-    if (c != ';') continue;
+  // Moves the text down one run up to and including the next ';' at a time.
+  for (size_t r = first; r < value.size();) {
+    size_t end = value.find(';', r);
+    end = end == std::string::npos ? value.size() : end + 1;
+    std::copy(value.begin() + r, value.begin() + end, value.begin() + w);
+    w += end - r;
+    r = end;
+    if (value[w - 1] != ';') continue;
     for (const auto& [entity, replacement] : kEntities) {
       if (w >= entity.size() &&
           std::string_view(value).substr(w - entity.size(), entity.size()) == entity) {

@@ -121,6 +121,7 @@ TEST(Transport, HeadersAndBodies) {
       {"body cut short", Header("100") + sixty, true, sixty},
       {"text ends at its NUL", Header("6") + std::string("ab\0cd\0", 6), true,
        "ab"},
+      {"bytes after the frame", Header("4") + abc + "more", true, "abc"},
       {"header cut short", "7", true, std::nullopt},
       {"no body", Header("4"), true, std::nullopt},
       {"nothing", "", true, std::nullopt},
@@ -133,6 +134,20 @@ TEST(Transport, HeadersAndBodies) {
     ::shutdown(p.client.get(), SHUT_WR);
     EXPECT_EQ(Receive_Message(p.server.get(), row.quick), row.want);
   }
+}
+
+TEST(Transport, AFrameArrivingInPiecesIsPutTogether) {
+  Pair p = MakePair();
+  const std::string wire = Header("4") + std::string("abc\0", 4);
+  std::thread sender([&] {
+    // Pieces split the header and the body.
+    for (auto [from, to] : {std::pair{0, 20}, {20, 52}, {52, 54}}) {
+      writen(p.client.get(), wire.data() + from, to - from);
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  EXPECT_EQ(Receive_Message(p.server.get(), true), "abc");
+  sender.join();
 }
 
 TEST(Transport, QuickReceiveGivesUpOnASilentPeerAfterTwoSeconds) {
