@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "SocketIO.h"
@@ -76,20 +77,24 @@ std::optional<std::string> ReceiveFrame(int sock, const ReceiveLimits& limits,
 
   // One read takes the header and as much of the body as came with it: a
   // connection carries one frame each way, so nothing after it is lost.
-  std::string data(kFrameHeaderSize + kFirstBodyChunk, '\0');
-  ssize_t got = ReadWithin(sock, data.data(), kFrameHeaderSize, data.size(),
+  // Only the header part is cleared (a short header reads as NULs after
+  // what came); the rest is copied out as far as it was filled.
+  constexpr size_t kFirstRead = kFrameHeaderSize + kFirstBodyChunk;
+  auto data = std::make_unique_for_overwrite<char[]>(kFirstRead);
+  std::fill_n(data.get(), kFrameHeaderSize, '\0');
+  ssize_t got = ReadWithin(sock, data.get(), kFrameHeaderSize, kFirstRead,
                            header_deadline, std::chrono::milliseconds(0), true);
   if (got < 1) return std::nullopt;
-  std::optional<size_t> n = ParseFrameHeader(data.data(), limits.max_body);
+  std::optional<size_t> n = ParseFrameHeader(data.get(), limits.max_body);
   if (!n) return std::nullopt;
   const size_t past_header = static_cast<size_t>(got) > kFrameHeaderSize
                                  ? static_cast<size_t>(got) - kFrameHeaderSize
                                  : 0;
   const size_t arrived = std::min(*n, past_header);
-  data.erase(0, kFrameHeaderSize);
 
   std::optional<std::string> body =
-      ReadBody(sock, *n, limits.body, std::move(data), arrived);
+      ReadBody(sock, *n, limits.body,
+               std::string(data.get() + kFrameHeaderSize, arrived), arrived);
   if (!body) return std::nullopt;
   if (record || peer != nullptr) {
     std::string address = PeerAddress(sock);
