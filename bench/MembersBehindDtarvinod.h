@@ -15,9 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "ClientLIB.h"
 #include "MemberStandIn.h"
 #include "ServerHarness.h"
 #include "ServerTestFiles.h"
+
+// One member exchange made directly, as dtarvinod's fan-out makes it: the
+// request, then `count` hits from the set it made. The hits fetched.
+inline std::size_t AskAndFetch(int port, const std::string& kind,
+                               Cparameter_t request, uint32_t count) {
+  ClientLIB client("127.0.0.1", port, true);
+  Cparameter_t answer;
+  client.Request(kind, request, answer);
+  request.SET_ID = answer.SET_ID;
+  request.COUNTER = count;
+  client.Request("GET_BULK_DOCUMENTS_FROM_RESULT", request, answer);
+  return answer.DOCUMENT.size();
+}
 
 struct MembersBehindDtarvinod {
   // Stops the server before its members.
@@ -27,7 +41,9 @@ struct MembersBehindDtarvinod {
     members.clear();
   }
 
-  bool Start(const char* name, const std::vector<std::string>& fixtures) {
+  // `config_extra` goes into the server's configuration (RESULTSET ...).
+  bool Start(const char* name, const std::vector<std::string>& fixtures,
+             const std::string& config_extra = "") {
     if (::unshare(CLONE_NEWIPC) != 0) {
       std::fprintf(stderr, "%s: unshare (needs root)\n", name);
       skipped = true;
@@ -44,7 +60,7 @@ struct MembersBehindDtarvinod {
     files = std::make_unique<ServerFiles>();
     WriteText(files->db() + "/PLOX.xml", plox + "</PLOX>");
     server = std::make_unique<RunningServer>(BIN_DIR "/dtarvinod",
-                                             files->WriteConfig());
+                                             files->WriteConfig(config_extra));
     if (!files->dictionary_error().empty() || !server->ready()) {
       std::fprintf(stderr, "%s: dtarvinod did not start\n", name);
       return false;

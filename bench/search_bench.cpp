@@ -57,14 +57,9 @@ BENCHMARK(BM_RetrieveThroughDtarvinod)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_SameSearchesDirectlyToMembers(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& member : g_setup.members) {
-      ClientLIB client("127.0.0.1", member->port(), true);
-      Cparameter_t request = Search(), answer;
+      Cparameter_t request = Search();
       request.TABLE_NAME = {"t1"};
-      client.Request("RETRIEVE", request, answer);
-      request.SET_ID = answer.SET_ID;
-      request.COUNTER = kHits;
-      client.Request("GET_BULK_DOCUMENTS_FROM_RESULT", request, answer);
-      if (answer.DOCUMENT.size() != kHits) {
+      if (AskAndFetch(member->port(), "RETRIEVE", request, kHits) != kHits) {
         state.SkipWithError("fetch failed");
         return;
       }

@@ -1,6 +1,7 @@
 // The handler of SORT_BY_SECTION: each member sorts its own part of a stored
 // set, and the members' sorted hits are merged by the same section values
 // into a set of its own, which a repeated sort reuses.
+#include <algorithm>
 #include <iostream>
 
 #include "ComposeSetKey.h"
@@ -13,6 +14,15 @@
 #include "set_m.h"
 
 namespace {
+
+// The key as EUC-KR for the log. ASCII reads the same in both, so the
+// converter (a module load in each request process) is used only when the
+// key needs it.
+std::string PrintedKey(const std::string& key) {
+  const bool ascii = std::all_of(key.begin(), key.end(),
+                                 [](unsigned char c) { return c < 0x80; });
+  return ascii ? key.substr(0, key.find('\0')) : UECONVCODE(key);
+}
 
 bool Lacking(std::string stats) {
   std::vector<dSETSTAT_t> items;
@@ -46,7 +56,7 @@ int DO_dSortBySection(Cparameter_t& request, Cparameter_t& answer) {
                   keyed.SPACE_OPERATOR);
   if (int rc = CheckSetKeyFields(keyed, answer)) return rc;
   const std::string key = ComposeSetKey(keyed, "SORT_BY_SECTION");
-  std::cout << "d key:" << UECONVCODE(key) << std::endl;
+  std::cout << "d key:" << PrintedKey(key) << std::endl;
 
   bool reused = false;
   if (int rc = ReuseStoredSort(key, source, answer, reused)) return rc;

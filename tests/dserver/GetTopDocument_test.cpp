@@ -103,6 +103,31 @@ TEST(GetTopDocument, PreparedValueOfAnyLengthMatchesTheWholeConversion) {
   }
 }
 
+// The merge keeps the heads it did not take, prepared, for the next step:
+// preparing a prepared value must leave it as it is.
+TEST(GetTopDocument, PreparingAgainChangesNothing) {
+  for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string value = "A";
+    if (cp < 0x800) {
+      value += static_cast<char>(0xC0 | cp >> 6);
+    } else {
+      value += static_cast<char>(0xE0 | cp >> 12);
+      value += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    value += static_cast<char>(0x80 | (cp & 0x3F));
+    PrepareSortValue(value);
+    std::string again = value;
+    PrepareSortValue(again);
+    ASSERT_EQ(again, value) << std::hex << static_cast<unsigned>(cp);
+  }
+  std::string cut(300, 'Q');
+  PrepareSortValue(cut);
+  std::string again = cut;
+  PrepareSortValue(again);
+  EXPECT_EQ(again, cut);
+}
+
 TEST(GetTopDocument, StrToLowerTouchesOnlyAToZ) {
   std::string text = "AZaz@[`{\xC1\xDA" "09";
   StrToLower(text);

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "../member_fixture.h"
-#include "ComposeSetKey.h"
 #include "member_servers.h"
-#include "set_m.h"
 
 namespace {
 
@@ -65,20 +63,19 @@ class DtarvinodSort : public DtarvinodWithMembers {
     return answer;
   }
 
-  // The server's store, joined from the test process.
-  set_m& Store() {
-    if (!store_) {
-      store_ = std::make_unique<set_m>("sample", files_.db(), 0, true);
-      EXPECT_EQ(store_->OpenSetDB(), 0);
-    }
-    return *store_;
-  }
-
-  // A stored set's entries as "server:document".
+  // A stored set's documents, as dtarvinod pages them, as "server:document".
   Names Stored(unsigned set_id) {
-    std::vector<dset_post_t> entries;
-    EXPECT_EQ(Store().Set_page(set_id, 0, -1, entries), 0);
-    return EntryNames(entries);
+    Cparameter_t request;
+    request.SET_ID = set_id;
+    request.START_POSITION = 0;
+    request.COUNTER = 100;
+    const Cparameter_t page = Ask("GET_DOCUMENTS_FROM_RESULT", request);
+    EXPECT_EQ(page.ERRCODE, 0) << page.ERRMSG;
+    Names names;
+    for (const Cdocument_t& d : page.DOCUMENT)
+      names.push_back(std::to_string(d.Server_Id) + ":" +
+                      std::to_string(d.Document_Id));
+    return names;
   }
 
   int Sorts() {
@@ -88,7 +85,6 @@ class DtarvinodSort : public DtarvinodWithMembers {
   }
 
   std::vector<std::unique_ptr<MemberStandIn>> members_;
-  std::unique_ptr<set_m> store_;
 };
 
 TEST_F(DtarvinodSort, NumericAndTextSortsAreMergedStoredAndReused) {
@@ -124,26 +120,23 @@ TEST_F(DtarvinodSort, NumericAndTextSortsAreMergedStoredAndReused) {
   EXPECT_EQ(again.ESTIMATED_TOTAL_DF, 8u);
   EXPECT_EQ(Sorts(), asked);
 
-  // What the sorted set keeps for its description: the source search, the
-  // sort's sections, order and key type, and the source's extended query.
-  unsigned entries = 0, estimated = 0;
-  std::string key, extended, word, stats, source_key, source_extended;
-  ASSERT_EQ(Store().Set_meta(text.SET_ID, entries, estimated, key, extended,
-                             word, stats),
-            0);
-  ASSERT_EQ(Store().Set_meta(source, entries, estimated, source_key,
-                             source_extended, word, stats),
-            0);
-  std::string query;
-  Names names;
-  int method = -1, space_operator = -1;
-  DecomposeSetKey(key, query, names, method, space_operator);
-  EXPECT_EQ(query, "apple");
-  EXPECT_EQ(names, (Names{"name", "price", "", "1", "0"}));
-  EXPECT_EQ(extended, source_extended);
-  EXPECT_NE(extended.find("<Extended_Query server_id=\"3\">"),
+  // The sorted set is described by the source search, then the sort's
+  // sections, an empty name, its order and its key type.
+  Cparameter_t ask;
+  ask.SET_ID = source;
+  const Cparameter_t searched = Ask("GET_SET_INFO", ask);
+  ask.SET_ID = text.SET_ID;
+  const Cparameter_t info = Ask("GET_SET_INFO", ask);
+  ASSERT_EQ(info.ERRCODE, 0) << info.ERRMSG;
+  EXPECT_EQ(info.QUERY, "apple");
+  EXPECT_EQ(info.TABLE_NAME, (Names{"name", "price", "", "1", "0"}));
+  EXPECT_EQ(info.METHOD, searched.METHOD);
+  EXPECT_EQ(info.SPACE_OPERATOR, searched.SPACE_OPERATOR);
+  EXPECT_EQ(info.TOTAL_DF, 8u);
+  EXPECT_EQ(info.ESTIMATED_TOTAL_DF, 8u);
+  EXPECT_EQ(info.EXTENDED_QUERY, searched.EXTENDED_QUERY);
+  EXPECT_NE(info.EXTENDED_QUERY.find("<Extended_Query server_id=\"3\">"),
             std::string::npos);
-  EXPECT_EQ(entries, 8u);
 
   // A source set that is not stored fails before any member is asked.
   Cparameter_t request;
