@@ -87,10 +87,8 @@ int DO_dRetrieve(Cparameter_t& request, Cparameter_t& answer) {
   }
   std::vector<dt_Request_t> members;
   if (int rc = ResolveMembers(request, members, answer)) return rc;
-  if (int rc = RunFanOut(members, answer)) return rc;
-  if (answer.ERRCODE != 0) return 0;
-  const int folded = DO_dErrorCheck(members, request, answer);
-  if (!GoOnAfterFold(members, folded, answer, !integrate)) return 0;
+  if (int result; !AskMembersAndFold(members, request, answer, !integrate, result))
+    return result;
 
   if (integrate) {
     // The members' own groups, each document marked with its member.

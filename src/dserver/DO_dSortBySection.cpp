@@ -68,10 +68,8 @@ int DO_dSortBySection(Cparameter_t& request, Cparameter_t& answer) {
   for (const dSETSTAT_t& item : items)
     AddMemberRequest(members, item.sid, "SORT_BY_SECTION", request)
         .request.SET_ID = static_cast<uint32_t>(item.set_id);
-  if (int fan = RunFanOut(members, answer)) return fan;
-  if (answer.ERRCODE != 0) return 0;
-  const int folded = DO_dErrorCheck(members, request, answer);
-  if (!GoOnAfterFold(members, folded, answer, true)) return 0;
+  if (int result; !AskMembersAndFold(members, request, answer, true, result))
+    return result;
 
   std::string stats;
   ComposeServerStats(members, stats);

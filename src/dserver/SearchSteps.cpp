@@ -102,6 +102,15 @@ int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer) {
   return rc == 1 ? -7013 : 0;
 }
 
+bool AskMembersAndFold(std::vector<dt_Request_t>& members,
+                       const Cparameter_t& request, Cparameter_t& answer,
+                       bool look_again, int& result) {
+  result = RunFanOut(members, answer);
+  if (result != 0 || answer.ERRCODE != 0) return false;
+  const int folded = DO_dErrorCheck(members, request, answer);
+  return GoOnAfterFold(members, folded, answer, look_again);
+}
+
 int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
                    const StoreStep& step, Cparameter_t& answer) {
   std::string stats;

@@ -50,6 +50,13 @@ int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
 // returned only when no member was asked at all.
 int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer);
 
+// Runs the member requests and folds their errors (`look_again` as in
+// GoOnAfterFold). True: go on with the members' answers. False: the handler
+// ends now and returns `result`, the answer holding any error.
+bool AskMembersAndFold(std::vector<dt_Request_t>& members,
+                       const Cparameter_t& request, Cparameter_t& answer,
+                       bool look_again, int& result);
+
 // How a search's merged result is made and announced.
 struct StoreStep {
   bool boolean_merge;       // concatenation; otherwise by weight
