@@ -1,7 +1,6 @@
 #include "DicLoadSteps.h"
 
 #include <cstring>
-#include <vector>
 
 #include "GetShMem.h"
 #include "UTIL_Exit.h"
@@ -31,12 +30,17 @@ bool DicDirFits(const char* dir) {
 }
 
 bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header) {
-  std::vector<unsigned char> bytes(kDicHeaderArrayBytes);
+  // The file's records are read into the table itself and decoded in place,
+  // each from its own bytes: no second buffer to fault in.
+  static_assert(sizeof(DicHeaderArray) == kDicHeaderArrayBytes);
+  auto* bytes = reinterpret_cast<unsigned char*>(header.data());
   if (!UTIL_FileSeek(fp, 0, UTIL_SEEK_SET) ||
-      UTIL_FileRead(fp, bytes.data(), UTIL_READ_ITEM, bytes.size()) != 1)
+      UTIL_FileRead(fp, bytes, UTIL_READ_ITEM, kDicHeaderArrayBytes) != 1) {
+    header.fill(DIC_HEADER{});
     return false;
+  }
   for (int b = 0; b < kDicBuckets; ++b)
-    header[b] = DecodeDicHeader(bytes.data() + b * kDicHeaderBytes);
+    header[b] = DecodeDicHeader(bytes + b * kDicHeaderBytes);
   return true;
 }
 

@@ -1,15 +1,84 @@
 #include "DicStore.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
 #include "GetShMem.h"
 #include "Memory.h"
 #include "UserDic.h"
 
-DicHeaderArray Dic_Header, JDic_Header, EDic_Header, BDic_Header;
-DicRootArray Dic_Roots, JDic_Roots, EDic_Roots, BDic_Roots;
-DicHeaderArray NTAILDic_Header, PTAILDic_Header, BTAILDic_Header;
-DicRootArray NTAILDic_Roots, PTAILDic_Roots, BTAILDic_Roots;
-DicHeaderArray CNDic_Header;
-DicRootArray CNDic_Roots;
+namespace {
+
+struct DicTables {
+  DicHeaderArray main, particle, ending, auxiliary;
+  DicRootArray main_roots, particle_roots, ending_roots, auxiliary_roots;
+  DicHeaderArray noun_tail, predicate_tail, boundary_tail;
+  DicRootArray noun_tail_roots, predicate_tail_roots, boundary_tail_roots;
+  DicHeaderArray compound_noun;
+  DicRootArray compound_noun_roots;
+  DicHeaderArray user;
+  DicRootArray user_roots;
+};
+static_assert(std::is_aggregate_v<DicTables> &&
+              std::is_trivially_destructible_v<DicTables>);
+
+// A request process writes all of these tables (about half a megabyte) as
+// soon as it starts. Spread over ordinary pages that is some 120 page faults,
+// the largest part of the process's start; in a block of their own, aligned
+// so the kernel may back it with one huge page, it is a single fault. The
+// block is reserved untouched, so the server's parent, which never loads
+// dictionaries, forks no extra pages.
+DicTables& Tables() {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  constexpr std::size_t kSpan =
+      (sizeof(DicTables) + kHugePage - 1) / kHugePage * kHugePage;
+  static DicTables* tables = [] {
+    void* raw = ::mmap(nullptr, kSpan + kHugePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) {
+      static DicTables fallback;
+      return &fallback;
+    }
+    auto* first = static_cast<unsigned char*>(raw);
+    auto* start = reinterpret_cast<unsigned char*>(
+        (reinterpret_cast<std::uintptr_t>(first) + kHugePage - 1) &
+        ~(kHugePage - 1));
+    unsigned char* end = start + kSpan;
+    if (start != first) ::munmap(first, start - first);
+    if (end != first + kSpan + kHugePage)
+      ::munmap(end, first + kSpan + kHugePage - end);
+    // Advice only: without huge pages the block is ordinary zeroed memory.
+    ::madvise(start, kSpan, MADV_HUGEPAGE);
+    // Fresh anonymous memory is zero, which is every table's empty state;
+    // constructing the tables here would write (and so fault in) each page.
+    return std::launder(reinterpret_cast<DicTables*>(start));
+  }();
+  return *tables;
+}
+
+}  // namespace
+
+DicHeaderArray& Dic_Header = Tables().main;
+DicHeaderArray& JDic_Header = Tables().particle;
+DicHeaderArray& EDic_Header = Tables().ending;
+DicHeaderArray& BDic_Header = Tables().auxiliary;
+DicRootArray& Dic_Roots = Tables().main_roots;
+DicRootArray& JDic_Roots = Tables().particle_roots;
+DicRootArray& EDic_Roots = Tables().ending_roots;
+DicRootArray& BDic_Roots = Tables().auxiliary_roots;
+DicHeaderArray& NTAILDic_Header = Tables().noun_tail;
+DicHeaderArray& PTAILDic_Header = Tables().predicate_tail;
+DicHeaderArray& BTAILDic_Header = Tables().boundary_tail;
+DicRootArray& NTAILDic_Roots = Tables().noun_tail_roots;
+DicRootArray& PTAILDic_Roots = Tables().predicate_tail_roots;
+DicRootArray& BTAILDic_Roots = Tables().boundary_tail_roots;
+DicHeaderArray& CNDic_Header = Tables().compound_noun;
+DicRootArray& CNDic_Roots = Tables().compound_noun_roots;
+DicHeaderArray& UserDic_Header = Tables().user;
+DicRootArray& UserDic_Roots = Tables().user_roots;
 
 unsigned char* sh_MAINDIC_ptr = nullptr;
 unsigned char* sh_NTAILDIC_ptr = nullptr;

@@ -16,12 +16,14 @@
 using DicHeaderArray = std::array<DIC_HEADER, kDicBuckets>;
 using DicRootArray = std::array<unsigned char*, kDicBuckets>;
 
-extern DicHeaderArray Dic_Header, JDic_Header, EDic_Header, BDic_Header;
-extern DicRootArray Dic_Roots, JDic_Roots, EDic_Roots, BDic_Roots;
-extern DicHeaderArray NTAILDic_Header, PTAILDic_Header, BTAILDic_Header;
-extern DicRootArray NTAILDic_Roots, PTAILDic_Roots, BTAILDic_Roots;
-extern DicHeaderArray CNDic_Header;
-extern DicRootArray CNDic_Roots;
+// The tables live in one block of their own (DicStore.cpp says why); these
+// names are bound to it before main.
+extern DicHeaderArray &Dic_Header, &JDic_Header, &EDic_Header, &BDic_Header;
+extern DicRootArray &Dic_Roots, &JDic_Roots, &EDic_Roots, &BDic_Roots;
+extern DicHeaderArray &NTAILDic_Header, &PTAILDic_Header, &BTAILDic_Header;
+extern DicRootArray &NTAILDic_Roots, &PTAILDic_Roots, &BTAILDic_Roots;
+extern DicHeaderArray& CNDic_Header;
+extern DicRootArray& CNDic_Roots;
 
 extern unsigned char* sh_MAINDIC_ptr;
 extern unsigned char* sh_NTAILDIC_ptr;

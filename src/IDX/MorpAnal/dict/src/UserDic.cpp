@@ -8,8 +8,6 @@
 #include "Memory.h"
 #include "UTIL_File.h"
 
-DicHeaderArray UserDic_Header;
-DicRootArray UserDic_Roots;
 int isDicExist = 0;
 
 namespace {

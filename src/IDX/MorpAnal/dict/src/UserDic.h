@@ -10,8 +10,8 @@
 
 #include "DicStore.h"
 
-extern DicHeaderArray UserDic_Header;  // size and items per bucket
-extern DicRootArray UserDic_Roots;     // the bucket's block, or nullptr
+extern DicHeaderArray& UserDic_Header;  // size and items per bucket
+extern DicRootArray& UserDic_Roots;     // the bucket's block, or nullptr
 extern int isDicExist;                 // 1 when "USERDIC.DIC" was loaded
 
 constexpr int kUserWordCode = 39;
