@@ -60,6 +60,12 @@ void PrepareRequestProcesses() {
 }
 
 void PrimeRequestPath() {
+  // Flushing the error stream binds, on first use, the library symbols
+  // EndProcess needs (the stream's tie and its unit-buffer check); bound
+  // here, once, they spare every request process a symbol lookup through
+  // all the loaded libraries, which costs more than the rest of a small
+  // request.
+  std::cerr.flush();
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
   UniqueFd client(ends[0]);
