@@ -13,6 +13,16 @@ class StrX {
  public:
   explicit StrX(const XMLCh* text) {
     if (text == nullptr) return;
+    // ASCII reads the same in every local code page this system runs
+    // under, so it is copied straight: most texts are ASCII (element names,
+    // versions, numbers), and the transcoder's first use in a fresh request
+    // process costs more than the rest of its parse.
+    const XMLCh* c = text;
+    while (*c != 0 && *c < 0x80) ++c;
+    if (*c == 0) {
+      local_.assign(text, c);
+      return;
+    }
     try {
       char* local = xercesc::XMLString::transcode(text);
       if (local != nullptr) {

@@ -155,8 +155,12 @@ int TarvinoDomParser::Parse(const char* source, bool isBuffer) {
   bool threw = false;
   try {
     if (isBuffer) {
+      // The name given as XMLCh: a narrow one is transcoded through the
+      // local code page on every parse, which in a fresh request process
+      // faults in pages of the transcoding library.
+      static constexpr XMLCh kBufferId[] = u"TarvinoFakeSystem";
       MemBufInputSource input(reinterpret_cast<const XMLByte*>(source),
-                              std::strlen(source), "TarvinoFakeSystem");
+                              std::strlen(source), kBufferId);
       kit_->parser.parse(input);
     } else {
       kit_->parser.parse(source);
@@ -191,18 +195,7 @@ int TarvinoDomParser::Parse(const char* source, bool isBuffer) {
 DOMDocument* TarvinoDomParser::GetDocument() { return kit_->parser.getDocument(); }
 
 std::string TarvinoDomParser::GetNodeName(const DOMNode* node) {
-  // The system's element names are ASCII, which reads the same in every
-  // local code page: copied straight, without a trip through the
-  // transcoder.
-  const XMLCh* text = node->getNodeName();
-  std::string name;
-  for (const XMLCh* c = text; c != nullptr && *c != 0; ++c) {
-    if (*c >= 0x80) {
-      name = StrX(text).localForm();
-      break;
-    }
-    name += static_cast<char>(*c);
-  }
+  std::string name = StrX(node->getNodeName()).localForm();
   StringUtil::ToUpperCase(name);
   return name;
 }
