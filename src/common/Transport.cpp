@@ -44,22 +44,27 @@ std::optional<size_t> ParseFrameHeader(const char* header, size_t max_body) {
 // large body costs nothing until the bytes come.
 constexpr size_t kFirstBodyChunk = size_t{64} << 10;
 
-// Reads the rest of a body of n bytes whose first `done` bytes are in
-// `body` already.
+// Reads the rest of a body of n bytes whose first bytes are in `body`
+// already. Reads land in `piece` and are appended, so the text is never
+// zero-filled ahead of its data; its capacity grows fourfold at a time with
+// what arrived and never past n, which keeps the pages a large answer
+// touches close to its own size.
 std::optional<std::string> ReadBody(int sock, size_t n,
                                     std::chrono::milliseconds silence,
-                                    std::string body, size_t done) {
-  while (done < n) {
-    size_t want = std::min(n, std::max(kFirstBodyChunk, done * 2));
-    body.resize(want);
-    ssize_t r = ReadWithin(sock, body.data() + done, want - done,
-                           SteadyTime{}, silence);
+                                    std::string body, char* piece,
+                                    size_t piece_size) {
+  while (body.size() < n) {
+    const size_t want = std::min(piece_size, n - body.size());
+    const ssize_t r =
+        ReadWithin(sock, piece, 1, want, SteadyTime{}, silence, true);
     if (r < 0) return std::nullopt;
-    done += static_cast<size_t>(r);
-    if (done < want) break;  // the peer closed early
+    if (r == 0) break;  // the peer closed early
+    const size_t got = static_cast<size_t>(r);
+    if (body.capacity() - body.size() < got)
+      body.reserve(std::min(n, std::max(body.size() * 4, body.size() + got)));
+    body.append(piece, got);
   }
-  if (done == 0) return std::nullopt;
-  body.resize(done);
+  if (body.empty()) return std::nullopt;
   // The text is what precedes the body's NUL; a cut-short body has none.
   if (const void* nul = std::memchr(body.data(), '\0', body.size()))
     body.resize(static_cast<const char*>(nul) - body.data());
@@ -94,7 +99,8 @@ std::optional<std::string> ReceiveFrame(int sock, const ReceiveLimits& limits,
 
   std::optional<std::string> body =
       ReadBody(sock, *n, limits.body,
-               std::string(data.get() + kFrameHeaderSize, arrived), arrived);
+               std::string(data.get() + kFrameHeaderSize, arrived),
+               data.get(), kFirstRead);
   if (!body) return std::nullopt;
   if (record || peer != nullptr) {
     std::string address = PeerAddress(sock);
