@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -148,6 +149,45 @@ TEST(Transport, AFrameArrivingInPiecesIsPutTogether) {
   });
   EXPECT_EQ(Receive_Message(p.server.get(), true), "abc");
   sender.join();
+}
+
+TEST(Transport, LargeBodiesInUnevenPiecesArriveWhole) {
+  // Larger than the first read, so the text grows several times while the
+  // pieces come; one peer closes before the promised end.
+  std::string text(3 << 20, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+  const std::string whole = text + '\0';
+  const std::size_t cut = (200 << 10) + 17;
+  struct Row {
+    const char* name;
+    std::string wire;
+    std::string want;
+  };
+  const Row rows[] = {
+      {"whole", Header(std::to_string(whole.size())) + whole, text},
+      {"closed early", Header(std::to_string(whole.size())) + whole.substr(0, cut),
+       text.substr(0, cut)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Pair p = MakePair();
+    std::thread sender([&] {
+      std::size_t at = 0, step = 1000;
+      while (at < row.wire.size()) {
+        const std::size_t n = std::min(step, row.wire.size() - at);
+        writen(p.client.get(), row.wire.data() + at, n);
+        at += n;
+        step = step * 3 % 100003 + 1;
+      }
+      ::shutdown(p.client.get(), SHUT_WR);
+    });
+    const std::optional<std::string> got = Receive_Message(p.server.get(), false);
+    sender.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->size(), row.want.size());
+    EXPECT_TRUE(*got == row.want);
+  }
 }
 
 TEST(Transport, QuickReceiveGivesUpOnASilentPeerAfterTwoSeconds) {
