@@ -1,7 +1,14 @@
 // The import tool loading 10,000 documents of 2 KiB into the Python member
 // stand-in: documents per second (wall clock, dominated by the stand-in) and
 // the tool's own CPU time (user + system) per document, the figure to keep
-// below 200 microseconds.
+// below 200 microseconds. The CPU time is the tool process's alone (its
+// rusage from wait4; the stand-in is another process). On loopback that
+// includes the kernel's work for both ends of each connection that the
+// tool's own calls set off (the handshake, the delivery of its request).
+// The figure counts only when the tool's log shows every document inserted:
+// the tool ends with status 0 after an error too. Standard output goes to
+// /dev/null, so each request's flush of the progress letter costs what it
+// costs in a quiet run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -61,6 +69,25 @@ int StartStandIn(const std::string& dir, pid_t& pid) {
   return port;
 }
 
+bool IsLog(const std::filesystem::path& path) {
+  return path.filename().string().rfind("log-", 0) == 0;
+}
+
+// Whether the tool's log in dir counts every document as inserted.
+bool AllInserted(const std::string& dir) {
+  const std::string n = std::to_string(kDocuments);
+  const std::string line =
+      "\t insert : [try-" + n + ", success-" + n + ", fail-0]";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!IsLog(entry.path())) continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)),
+                           std::istreambuf_iterator<char>());
+    return text.find(line) != std::string::npos;
+  }
+  return false;
+}
+
 void BM_ImportInsert(benchmark::State& state) {
   char tmpl[] = "/tmp/tarvino-import-bench-XXXXXX";
   const std::string dir = ::mkdtemp(tmpl);
@@ -72,16 +99,19 @@ void BM_ImportInsert(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (IsLog(entry.path())) std::filesystem::remove(entry.path());
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
       const int null_fd = ::open("/dev/null", O_WRONLY);
       ::dup2(null_fd, STDOUT_FILENO);
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);  // the log goes there
       const std::string ip = "-ip=127.0.0.1";
       const std::string port_arg = "-port=" + std::to_string(port);
       const std::string file_arg = "-f=" + file;
       ::execl(TARVINO_BIN_DIR "/tarvino_import", "tarvino_import", ip.c_str(),
-              port_arg.c_str(), file_arg.c_str(), "-EXECUTE",
+              port_arg.c_str(), file_arg.c_str(), "-EXECUTE", "-l",
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -95,7 +125,7 @@ void BM_ImportInsert(benchmark::State& state) {
                           usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     state.counters["docs_per_second"] = kDocuments / seconds;
     state.counters["tool_cpu_us_per_doc"] = cpu_us / kDocuments;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !AllInserted(dir))
       state.SkipWithError("tarvino_import failed");
   }
   ::kill(server, SIGTERM);

@@ -1,7 +1,6 @@
 #include "Message.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMDocumentType.hpp>
 
 #include <cstring>
 #include <iostream>
@@ -25,7 +24,8 @@ bool IsTextOrComment(const DOMNode* node) {
 
 }  // namespace
 
-Message::Message() : version(kProtocolVersion) {}
+Message::Message()
+    : TarvinoDomParser(DocumentType::kSkip), version(kProtocolVersion) {}
 
 Message::Message(bool distributed) : Message() {
   if (distributed) version += kDistributedSuffix;
@@ -77,8 +77,9 @@ int Message::ParseMessage(const char* text, std::string mode) {
   parsed = false;
   // No writer of this protocol produces a document type declaration; one
   // that arrives could only serve to make the parser expand entities or
-  // reach outside, so it is refused before the parser sees it, and again
-  // after parsing for encodings a byte search cannot see through.
+  // reach outside, so it is refused before the parser sees it. One that a
+  // byte search cannot see (another encoding, a file) the message parser
+  // passes over unread: nothing it declares is ever defined.
   if (mode == "XML_BUFFER" && std::strstr(text, "<!DOCTYPE") != nullptr) {
     Say("DOM Parser Error!!");
     return -1;
@@ -89,7 +90,7 @@ int Message::ParseMessage(const char* text, std::string mode) {
     return rc;
   }
   xercesc::DOMDocument* document = GetDocument();
-  if (document == nullptr || document->getDoctype() != nullptr) {
+  if (document == nullptr) {
     Say("DOM Parser Error!!");
     return -1;
   }

@@ -45,12 +45,15 @@ bool FirstChildText(TarvinoDomParser& dom, const xercesc::DOMNode* element,
   const XMLCh* value = child->getNodeValue();
   text.clear();
   if (value == nullptr) return true;
-  text.resize(xercesc::XMLString::stringLen(value));
-  // Narrowed first and judged after, which lets the compiler do it in
-  // wide steps.
+  const std::size_t n = xercesc::XMLString::stringLen(value);
+  text.resize(n);
+  // Narrowed first and judged after, through a plain pointer and count,
+  // which lets the compiler do it in wide steps (a store through the string
+  // itself might change its size and data pointer as far as it knows).
+  char* out = text.data();
   XMLCh seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    text[i] = static_cast<char>(value[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<char>(value[i]);
     seen |= value[i];
   }
   if (seen >= 0x80) text = dom.GetNodeValue(child);

@@ -11,6 +11,7 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,10 @@ TarvinoDomParser::Platform::~Platform() {
 }
 
 struct TarvinoDomParser::Kit {
-  Kit() {
+  explicit Kit(DocumentType kind) : doctype(kind) {
+    // The well-formedness scanner builds no grammar and no element
+    // declarations per parse, and passes over a document type unread.
+    if (doctype == DocumentType::kSkip) parser.useScanner(XMLUni::fgWFXMLScanner);
     parser.setValidationScheme(XercesDOMParser::Val_Auto);
     parser.setErrorHandler(&reporter);
     parser.setLoadExternalDTD(false);
@@ -80,6 +84,7 @@ struct TarvinoDomParser::Kit {
   }
 
   Platform platform;  // a kit waiting in the pool keeps the library up
+  DocumentType doctype;
   DOMTreeErrorReporter reporter;
   SecurityManager security;
   NoExternalEntities resolver;
@@ -103,9 +108,14 @@ struct TarvinoDomParser::IdleKits {
   IdleKits() { pool_state = PoolState::kLive; }
   ~IdleKits() {
     pool_state = PoolState::kGone;
-    kits.clear();
+    reading.clear();
+    skipping.clear();
   }
-  std::vector<std::unique_ptr<Kit>> kits;
+  std::vector<std::unique_ptr<Kit>>& For(DocumentType doctype) {
+    return doctype == DocumentType::kSkip ? skipping : reading;
+  }
+  std::vector<std::unique_ptr<Kit>> reading;
+  std::vector<std::unique_ptr<Kit>> skipping;
 };
 
 TarvinoDomParser::IdleKits* TarvinoDomParser::Idle() {
@@ -114,26 +124,28 @@ TarvinoDomParser::IdleKits* TarvinoDomParser::Idle() {
   return &idle;
 }
 
-TarvinoDomParser::TarvinoDomParser() {
+TarvinoDomParser::TarvinoDomParser(DocumentType doctype) {
   IdleKits* idle = Idle();
-  if (idle != nullptr && !idle->kits.empty()) {
-    kit_ = std::move(idle->kits.back());
-    idle->kits.pop_back();
+  if (idle != nullptr && !idle->For(doctype).empty()) {
+    kit_ = std::move(idle->For(doctype).back());
+    idle->For(doctype).pop_back();
   } else {
-    kit_ = std::make_unique<Kit>();
+    kit_ = std::make_unique<Kit>(doctype);
   }
 }
 
 TarvinoDomParser::~TarvinoDomParser() {
   IdleKits* idle = Idle();
-  if (idle == nullptr || idle->kits.size() >= kIdleKitLimit) return;
+  if (idle == nullptr) return;
+  std::vector<std::unique_ptr<Kit>>& kits = idle->For(kit_->doctype);
+  if (kits.size() >= kIdleKitLimit) return;
   try {
     // The next wrapper starts without this one's documents.
     kit_->parser.resetDocumentPool();
   } catch (...) {
     return;
   }
-  idle->kits.push_back(std::move(kit_));
+  kits.push_back(std::move(kit_));
 }
 
 int TarvinoDomParser::CallXercesXMLParser(const char* source,

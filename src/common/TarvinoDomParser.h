@@ -6,6 +6,9 @@
 // bounded. One object per thread; objects may be made and used after fork.
 // The Xerces parser behind an object is taken over from an object of the
 // same thread that ended (its documents released): each starts as new.
+// An object made for texts without a document type declaration passes over
+// one unread instead (nothing it declares is defined, nothing is fetched):
+// it skips the grammar work that every other parse pays for.
 #ifndef TARVINO_COMMON_TARVINODOMPARSER_H_
 #define TARVINO_COMMON_TARVINODOMPARSER_H_
 
@@ -23,7 +26,9 @@
 
 class TarvinoDomParser {
  public:
-  TarvinoDomParser();
+  enum class DocumentType { kRead, kSkip };
+
+  explicit TarvinoDomParser(DocumentType doctype = DocumentType::kRead);
   ~TarvinoDomParser();
   TarvinoDomParser(const TarvinoDomParser&) = delete;
   TarvinoDomParser& operator=(const TarvinoDomParser&) = delete;

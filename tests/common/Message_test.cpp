@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "RequestVocabulary.h"
 #include "StrX.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -164,6 +166,22 @@ TEST(Message, DocumentTypeDeclarationsAreRefused) {
     EXPECT_EQ(-1, p.rc) << text;
     EXPECT_EQ("", p.process);
   }
+}
+
+// Where no byte search sees the declaration (a message read from a file),
+// what it declares still never takes effect.
+TEST(Message, EntitiesDeclaredInAFileAreNeverExpanded) {
+  TempDir dir;
+  const std::string path = (dir / "message.xml").string();
+  std::ofstream(path) << "<!DOCTYPE Message [<!ENTITY e \"CHECK_STATUS\">]>"
+                      << Envelope("3.1.30", "", "&e;");
+  Message m(true);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_NE(0, m.ParseMessage(path.c_str(), "XML_FILE"));
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ("", m.body.process);
 }
 
 }  // namespace
