@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,10 +36,6 @@ int Close() {
 
 namespace {
 
-// The message a request process reads its request with, made by the parent
-// before the fork: its parser is built once, not once per request.
-std::unique_ptr<Message> fresh_message;
-
 // "ERROR" for an answer with an error, else the kind and "_RESPONSE".
 std::string ReplyName(const std::string& kind, const Cparameter_t& answer) {
   if (answer.ERRCODE != 0) return "ERROR";
@@ -52,8 +47,11 @@ std::string ReplyName(const std::string& kind, const Cparameter_t& answer) {
 }  // namespace
 
 void PrepareRequestProcesses() {
+  // The parsers the priming used wait idle in their pool, and a request
+  // process's message takes one: a parser that has parsed before has its
+  // scanner, readers and caches built, so the request process writes (and
+  // copies) far fewer pages than with one that never parsed.
   PrimeRequestPath();
-  fresh_message = std::make_unique<Message>(true);
   // Free heap pages go back to the system: a request process then writes
   // fresh pages instead of copying the parent's.
   ::malloc_trim(0);
@@ -112,9 +110,7 @@ void child_main(int connfd) {
   child_log_write_indata(pid, *text);
 
   // Read with the distributed flag: every protocol version is served.
-  std::unique_ptr<Message> made =
-      fresh_message ? std::move(fresh_message) : std::make_unique<Message>(true);
-  Message& message = *made;
+  Message message(true);
   request.clear();
   answer.clear();
   int parsed = message.ParseMessage(text->c_str(), "XML_BUFFER");

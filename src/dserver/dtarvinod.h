@@ -32,8 +32,8 @@ int My_daemon_init(bool daemonMode);
 // library's caches are then inherited by every request process instead of
 // being made again in each. Prints nothing; no request reads what it leaves.
 void PrimeRequestPath();
-// The parent's preparation before its first fork: PrimeRequestPath, and the
-// request message every request process inherits ready-made.
+// The parent's preparation before its first fork: PrimeRequestPath, whose
+// used parsers every request process inherits ready to parse again.
 void PrepareRequestProcesses();
 // Serves one request on the connection and ends the process.
 [[noreturn]] void child_main(int connfd);
