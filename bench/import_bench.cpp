@@ -5,6 +5,14 @@
 // rusage from wait4; the stand-in is another process). On loopback that
 // includes the kernel's work for both ends of each connection that the
 // tool's own calls set off (the handshake, the delivery of its request).
+//
+// The tool runs on one CPU and the stand-in on the others. Left to the
+// scheduler, each request's wake-ups pull the two onto one CPU by turns, and
+// the tool is charged for switching to and from the stand-in's address space
+// and for caches the stand-in filled: costs of the stand-in living on the
+// same machine, which a member server on its own host never puts on the
+// tool (there the tool's CPU waits idle for the answer, as it does here).
+//
 // The figure counts only when the tool's log shows every document inserted:
 // the tool ends with status 0 after an error too. Standard output goes to
 // /dev/null, so each request's flush of the progress letter costs what it
@@ -12,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -45,8 +54,38 @@ std::string DocumentFile(const std::string& dir) {
   return path;
 }
 
+// The CPUs of the tool and of the stand-in: the last CPU this process may
+// use, and the others. On a single CPU both stay unpinned.
+struct Placement {
+  bool pinned = false;
+  cpu_set_t tool;
+  cpu_set_t stand_in;
+};
+
+Placement PlaceApart() {
+  Placement place;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+    return place;
+  int last = -1;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) last = cpu;
+  CPU_ZERO(&place.tool);
+  CPU_SET(last, &place.tool);
+  place.stand_in = allowed;
+  CPU_CLR(last, &place.stand_in);
+  place.pinned = true;
+  return place;
+}
+
+// In a child about to exec: keeps it to `cpus` when the placement pins.
+void Pin(const Placement& place, const cpu_set_t& cpus) {
+  if (place.pinned) ::sched_setaffinity(0, sizeof cpus, &cpus);
+}
+
 // Starts the stand-in; its port, or 0.
-int StartStandIn(const std::string& dir, pid_t& pid) {
+int StartStandIn(const std::string& dir, const Placement& place, pid_t& pid) {
   const std::string fixture = dir + "/fixture.json";
   std::ofstream(fixture) << R"({"schemas": [{"schema_name": "s",
       "tables": [{"name": "t1", "id": 1}], "primary_sections": ["ID"]}]})";
@@ -54,6 +93,7 @@ int StartStandIn(const std::string& dir, pid_t& pid) {
   if (::pipe(fds) != 0) return 0;
   pid = ::fork();
   if (pid == 0) {
+    Pin(place, place.stand_in);
     ::dup2(fds[1], STDOUT_FILENO);
     ::execlp("python3", "python3", TARVINO_SOURCE_DIR "/tests/support/member_server.py",
              fixture.c_str(), static_cast<char*>(nullptr));
@@ -92,8 +132,9 @@ void BM_ImportInsert(benchmark::State& state) {
   char tmpl[] = "/tmp/tarvino-import-bench-XXXXXX";
   const std::string dir = ::mkdtemp(tmpl);
   const std::string file = DocumentFile(dir);
+  const Placement place = PlaceApart();
   pid_t server = -1;
-  const int port = StartStandIn(dir, server);
+  const int port = StartStandIn(dir, place, server);
   if (port == 0) {
     state.SkipWithError("stand-in did not start");
     return;
@@ -104,6 +145,7 @@ void BM_ImportInsert(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
+      Pin(place, place.tool);
       const int null_fd = ::open("/dev/null", O_WRONLY);
       ::dup2(null_fd, STDOUT_FILENO);
       if (::chdir(dir.c_str()) != 0) ::_exit(127);  // the log goes there
@@ -125,6 +167,7 @@ void BM_ImportInsert(benchmark::State& state) {
                           usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     state.counters["docs_per_second"] = kDocuments / seconds;
     state.counters["tool_cpu_us_per_doc"] = cpu_us / kDocuments;
+    state.SetLabel(place.pinned ? "tool and stand-in on separate CPUs" : "unpinned");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !AllInserted(dir))
       state.SkipWithError("tarvino_import failed");
   }
