@@ -7,11 +7,12 @@
 // tool's own calls set off (the handshake, the delivery of its request).
 //
 // The tool runs on one CPU and the stand-in on the others. Left to the
-// scheduler, each request's wake-ups pull the two onto one CPU by turns, and
-// the tool is charged for switching to and from the stand-in's address space
-// and for caches the stand-in filled: costs of the stand-in living on the
-// same machine, which a member server on its own host never puts on the
-// tool (there the tool's CPU waits idle for the answer, as it does here).
+// scheduler, the two share the CPUs: the tool moves to another CPU on about
+// a quarter of its requests, often one the stand-in has just used, and pays
+// in cold caches and CPU switches for the stand-in's turns; its figure came
+// out nearly twice the one measured with the two apart, and varied widely
+// from run to run. A member server on its own host puts none of that on the
+// tool, whose CPU waits idle for each answer, as it does here.
 //
 // The figure counts only when the tool's log shows every document inserted:
 // the tool ends with status 0 after an error too. Standard output goes to
