@@ -65,7 +65,7 @@ bool IsSkippableMemberCode(int32_t code) {
   return code == -1001 || code == -1105;
 }
 
-int DO_dErrorCheck(std::vector<dt_Request_t> members,
+int DO_dErrorCheck(const std::vector<dt_Request_t>& members,
                    const Cparameter_t& request, Cparameter_t& answer) {
   for (const dt_Request_t& member : members) {
     const int32_t code = member.response.ERRCODE;
@@ -106,7 +106,8 @@ bool GoOnAfterFold(const std::vector<dt_Request_t>& members, int fold_result,
   return true;
 }
 
-int ComposeServerStats(std::vector<dt_Request_t> members, std::string& text) {
+int ComposeServerStats(const std::vector<dt_Request_t>& members,
+                       std::string& text) {
   text.clear();
   for (const dt_Request_t& member : members) {
     text += std::to_string(member.server_id) + "," +
@@ -116,7 +117,7 @@ int ComposeServerStats(std::vector<dt_Request_t> members, std::string& text) {
   return 0;
 }
 
-bool CheckSetStats(std::string& text, std::vector<dSETSTAT_t>& items) {
+bool CheckSetStats(const std::string& text, std::vector<dSETSTAT_t>& items) {
   bool lacking = false;
   std::size_t start = 0;
   for (;;) {

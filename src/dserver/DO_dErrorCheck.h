@@ -26,7 +26,7 @@ int32_t FoldedCode(int32_t server_id, int32_t member_code);
 
 // 0 after every member was looked at; the store's code (also in the answer)
 // when the repair of a stored set's stats for a -60009 failed.
-int DO_dErrorCheck(std::vector<dt_Request_t> members,
+int DO_dErrorCheck(const std::vector<dt_Request_t>& members,
                    const Cparameter_t& request, Cparameter_t& answer);
 
 // The decision after the fold. False: the request fails with the error now in
@@ -41,10 +41,11 @@ bool GoOnAfterFold(const std::vector<dt_Request_t>& members, int fold_result,
 bool IsSkippableMemberCode(int32_t code);
 
 // Always 0.
-int ComposeServerStats(std::vector<dt_Request_t> members, std::string& text);
+int ComposeServerStats(const std::vector<dt_Request_t>& members,
+                       std::string& text);
 
 // Appends the items of `text`; true when some member's part is lacking (set
 // id 0 or a negative error).
-bool CheckSetStats(std::string& text, std::vector<dSETSTAT_t>& items);
+bool CheckSetStats(const std::string& text, std::vector<dSETSTAT_t>& items);
 
 #endif  // TARVINO_DSERVER_DO_DERRORCHECK_H_

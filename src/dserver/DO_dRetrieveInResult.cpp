@@ -17,18 +17,14 @@ int DO_dRetrieveInResult(Cparameter_t& request, Cparameter_t& answer) {
   SetMetaRecord source;
   if (int rc = ReadSetMeta(request.SET_ID, source, answer)) return rc;
   std::cout << "Checking Orginal Set's Source Set_IDs ...\n";
-  std::vector<dSETSTAT_t> items;
-  CheckSetStats(source.server_stats, items);
   std::cout << "RiR Server Stats=" << source.server_stats << std::endl;
   std::string query;
   std::vector<std::string> names;
   int method = 0, space_operator = 0;
   DecomposeSetKey(source.set_key, query, names, method, space_operator);
 
-  std::vector<dt_Request_t> members;
-  for (const dSETSTAT_t& item : items)
-    AddMemberRequest(members, item.sid, "RETRIEVE_IN_RESULT", request)
-        .request.SET_ID = static_cast<uint32_t>(item.set_id);
+  std::vector<dt_Request_t> members =
+      SourceSetRequests(source.server_stats, "RETRIEVE_IN_RESULT", request);
   if (int result; !AskMembersAndFold(members, request, answer, true, result))
     return result;
   return StoreMergedSet(

@@ -24,7 +24,7 @@ std::string PrintedKey(const std::string& key) {
   return ascii ? key.substr(0, key.find('\0')) : UECONVCODE(key);
 }
 
-bool Lacking(std::string stats) {
+bool Lacking(const std::string& stats) {
   std::vector<dSETSTAT_t> items;
   return CheckSetStats(stats, items);
 }
@@ -62,12 +62,8 @@ int DO_dSortBySection(Cparameter_t& request, Cparameter_t& answer) {
   if (int rc = ReuseStoredSort(key, source, answer, reused)) return rc;
   if (reused) return 0;
 
-  std::vector<dSETSTAT_t> items;
-  CheckSetStats(source.server_stats, items);
-  std::vector<dt_Request_t> members;
-  for (const dSETSTAT_t& item : items)
-    AddMemberRequest(members, item.sid, "SORT_BY_SECTION", request)
-        .request.SET_ID = static_cast<uint32_t>(item.set_id);
+  std::vector<dt_Request_t> members =
+      SourceSetRequests(source.server_stats, "SORT_BY_SECTION", request);
   if (int result; !AskMembersAndFold(members, request, answer, true, result))
     return result;
 

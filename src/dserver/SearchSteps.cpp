@@ -53,6 +53,18 @@ dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
   return member;
 }
 
+std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
+                                            const char* request_name,
+                                            const Cparameter_t& request) {
+  std::vector<dSETSTAT_t> items;
+  CheckSetStats(server_stats, items);
+  std::vector<dt_Request_t> members;
+  for (const dSETSTAT_t& item : items)
+    AddMemberRequest(members, item.sid, request_name, request).request.SET_ID =
+        static_cast<uint32_t>(item.set_id);
+  return members;
+}
+
 int ReadSetMeta(unsigned set_number, SetMetaRecord& meta, Cparameter_t& answer) {
   const int rc =
       dsetm ? dsetm->Set_meta(set_number, meta.entry_count,

@@ -28,6 +28,12 @@ dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
                                int32_t server_id, const char* request_name,
                                const Cparameter_t& request);
 
+// One request per member part of a stored set, as its server stats list
+// them, each asking under that part's own set id.
+std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
+                                            const char* request_name,
+                                            const Cparameter_t& request);
+
 // Reads a stored set's meta record: 0, or the store's code with
 // "Failed to Set_meta" in the answer.
 int ReadSetMeta(unsigned set_number, SetMetaRecord& meta, Cparameter_t& answer);
