@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "ClientLIB.h"
-#include "MemberStandIn.h"
-#include "ServerHarness.h"
-#include "ServerTestFiles.h"
+#include "common/ClientLIB.h"
+#include "support/MemberStandIn.h"
+#include "support/ServerHarness.h"
+#include "support/ServerTestFiles.h"
 
 // One member exchange made directly, as dtarvinod's fan-out makes it: the
 // request, then `count` hits from the set it made. The hits fetched.

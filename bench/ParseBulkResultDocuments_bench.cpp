@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Base64.h"
-#include "ParseBulkResultDocuments.h"
+#include "common/Base64.h"
+#include "common/ParseBulkResultDocuments.h"
 
 namespace {
 

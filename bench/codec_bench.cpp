@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Base64.h"
-#include "IconvString.h"
+#include "common/Base64.h"
+#include "common/IconvString.h"
 
 namespace {
 

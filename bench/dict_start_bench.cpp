@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <string>
 
-#include "DicGen.h"
-#include "DicStore.h"
-#include "GetShMem.h"
-#include "IDX.h"
-#include "UserDic.h"
+#include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/IDX.2001/IDX.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 
 namespace {
 

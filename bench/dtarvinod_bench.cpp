@@ -17,10 +17,10 @@
 #include <string>
 #include <thread>
 
-#include "DicGen.h"
-#include "TcpSocket.h"
-#include "Transport.h"
-#include "UniqueFd.h"
+#include "support/DicGen.h"
+#include "common/TcpSocket.h"
+#include "common/Transport.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "Hanja2Hangul.h"
-#include "HanjaReadingTable.h"
-#include "HanjaVariantTable.h"
+#include "IDX/IDX.2001/Hanja2Hangul.h"
+#include "IDX/IDX.2001/HanjaReadingTable.h"
+#include "IDX/IDX.2001/HanjaVariantTable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "MergeResults.h"
+#include "dserver/MergeResults.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "Message.h"
+#include "common/Message.h"
 
 namespace {
 

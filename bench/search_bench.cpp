@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ClientLIB.h"
+#include "common/ClientLIB.h"
 #include "MembersBehindDtarvinod.h"
 
 namespace {

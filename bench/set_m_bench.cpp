@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "dset_post_t.h"
-#include "FileUtil.h"
-#include "set_lock.h"
-#include "set_m.h"
-#include "set_records.h"
+#include "dserver/dset_post_t.h"
+#include "common/FileUtil.h"
+#include "dserver/set_lock.h"
+#include "dserver/set_m.h"
+#include "dserver/set_records.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ClientLIB.h"
+#include "common/ClientLIB.h"
 #include "MembersBehindDtarvinod.h"
 
 namespace {

@@ -2,22 +2,42 @@
 # file to a subsystem never touches a shared list. Files named main_*.cpp are
 # program entry points and stay out of the libraries.
 function(tarvino_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;INCLUDE_ROOT" ${ARGN})
+  if(NOT ARG_INCLUDE_ROOT)
+    set(ARG_INCLUDE_ROOT ${CMAKE_SOURCE_DIR}/src)
+  endif()
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
     list(FILTER found EXCLUDE REGEX "/main_[^/]*$")
     list(APPEND sources ${found})
   endforeach()
+  # Folders this library may include from: its own and those of every
+  # library it links, transitively.
+  set(folders ${ARG_DIRS})
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib})
+      get_target_property(more ${lib} TARVINO_FOLDERS)
+      if(more)
+        list(APPEND folders ${more})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${ARG_DIRS})
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    add_custom_command(TARGET ${name} PRE_LINK
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/check_layering.py
+              ${ARG_INCLUDE_ROOT} ${name} ${folders} -- ${ARG_DIRS}
+      VERBATIM)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${ARG_DIRS})
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE_ROOT})
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
   endif()
+  set_target_properties(${name} PROPERTIES TARVINO_FOLDERS "${folders}")
 endfunction()
 
 # A program from one main_*.cpp file.
@@ -42,13 +62,12 @@ function(tarvino_tests name dir)
     TARVINO_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     TARVINO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(ARG_PREFIX)
-    # Tests that must run in their own namespace (private System V IPC).
-    add_test(NAME ${name} COMMAND ${ARG_PREFIX} $<TARGET_FILE:${name}>)
-    # A whole program of server tests; on two cores under the sanitizers
-    # it needs far longer than one case does.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
+    # Tests that must run in their own namespace (private System V IPC):
+    # every case is started through the prefix, so each gets a namespace of
+    # its own and the cases run side by side.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${ARG_PREFIX}")
   endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 600)
 endfunction()

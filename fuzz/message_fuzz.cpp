@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Message.h"
+#include "common/Message.h"
 
 namespace {
 // Keeps the XML platform up between inputs, as a server process does.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Csection_t.h"
+#include "common/Csection_t.h"
 
 struct CXML_system_section_t {
   uint32_t Node_Id = 0;

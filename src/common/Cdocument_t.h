@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Csection_t.h"
+#include "common/Csection_t.h"
 
 struct Cdocument_t {
   uint32_t Document_Id = 0;

@@ -1,14 +1,14 @@
-#include "ClientLIB.h"
+#include "common/ClientLIB.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 
-#include "Dictionary.h"
-#include "ParseBulkResultDocuments.h"
-#include "TcpSocket.h"
-#include "Transport.h"
-#include "UniqueFd.h"
+#include "common/Dictionary.h"
+#include "common/ParseBulkResultDocuments.h"
+#include "common/TcpSocket.h"
+#include "common/Transport.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Cparameter_t.h"
-#include "Message.h"
+#include "common/Cparameter_t.h"
+#include "common/Message.h"
 
 class ClientLIB {
  public:

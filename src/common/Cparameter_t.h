@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "CXML_node_t.h"
-#include "Cdisplay_t.h"
-#include "Cdocument_t.h"
-#include "Cintegrate_retrieve_t.h"
-#include "Cknowledge_document_t.h"
-#include "Csection_t.h"
-#include "Csequence_group_t.h"
-#include "Cschema_info_t.h"
+#include "common/CXML_node_t.h"
+#include "common/Cdisplay_t.h"
+#include "common/Cdocument_t.h"
+#include "common/Cintegrate_retrieve_t.h"
+#include "common/Cknowledge_document_t.h"
+#include "common/Csection_t.h"
+#include "common/Csequence_group_t.h"
+#include "common/Cschema_info_t.h"
 
 class Cparameter_t {
  public:

@@ -1,8 +1,8 @@
-#include "Csection_t.h"
+#include "common/Csection_t.h"
 
 #include <stdexcept>
 
-#include "Base64.h"
+#include "common/Base64.h"
 
 Csection_t::Csection_t(const std::string& name, const unsigned char* bytes,
                        uint32_t count)

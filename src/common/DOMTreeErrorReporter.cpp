@@ -1,9 +1,9 @@
-#include "DOMTreeErrorReporter.h"
+#include "common/DOMTreeErrorReporter.h"
 
 #include <xercesc/sax/SAXParseException.hpp>
 
-#include "Conversion.h"
-#include "StrX.h"
+#include "common/Conversion.h"
+#include "common/StrX.h"
 
 void DOMTreeErrorReporter::warning(const xercesc::SAXParseException&) {}
 

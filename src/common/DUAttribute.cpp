@@ -1,6 +1,6 @@
-#include "DUAttribute.h"
+#include "common/DUAttribute.h"
 
-#include "StringUtil.h"
+#include "common/StringUtil.h"
 
 void DUAttribute::clear() {
   unread_.clear();

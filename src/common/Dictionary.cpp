@@ -1,4 +1,4 @@
-#include "Dictionary.h"
+#include "common/Dictionary.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -9,10 +9,10 @@
 #include <fstream>
 #include <iostream>
 
-#include "Conversion.h"
-#include "DUAttribute.h"
-#include "StrX.h"
-#include "StringUtil.h"
+#include "common/Conversion.h"
+#include "common/DUAttribute.h"
+#include "common/StrX.h"
+#include "common/StringUtil.h"
 
 using namespace xercesc;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TarvinoDomParser.h"
+#include "common/TarvinoDomParser.h"
 
 struct _WordItem {
   std::string name;     // the whole query is compared with it

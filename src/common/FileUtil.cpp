@@ -1,4 +1,4 @@
-#include "FileUtil.h"
+#include "common/FileUtil.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "UniqueFd.h"
-#include "tarvino_lock.h"
+#include "common/UniqueFd.h"
+#include "common/tarvino_lock.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "IconvString.h"
+#include "common/IconvString.h"
 
 #include <strings.h>
 
 #include <cerrno>
 #include <iostream>
 
-#include "IconvHandle.h"
+#include "common/IconvHandle.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Message.h"
+#include "common/Message.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include <cstring>
 #include <iostream>
 
-#include "RequestVocabulary.h"
+#include "common/RequestVocabulary.h"
 
 using xercesc::DOMNode;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "Cparameter_t.h"
-#include "TarvinoDomParser.h"
+#include "common/Cparameter_t.h"
+#include "common/TarvinoDomParser.h"
 
 struct body_t {
   std::string process;  // request kind, answer name or "ERROR"

@@ -1,4 +1,4 @@
-#include "ParseBulkResultDocuments.h"
+#include "common/ParseBulkResultDocuments.h"
 
 #include <string.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "Base64.h"
+#include "common/Base64.h"
 
 namespace {
 

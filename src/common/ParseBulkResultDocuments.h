@@ -8,9 +8,9 @@
 
 #include <string_view>
 
-#include "Cdocument_t.h"
-#include "Cparameter_t.h"
-#include "Csection_t.h"
+#include "common/Cdocument_t.h"
+#include "common/Cparameter_t.h"
+#include "common/Csection_t.h"
 
 // Always 0. Fills answer.DOCUMENT in text order; sets ERRCODE/ERRMSG for a
 // text without its Version tags (-1004), a version without a dot (-1009),

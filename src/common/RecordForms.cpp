@@ -1,4 +1,4 @@
-#include "RecordForms.h"
+#include "common/RecordForms.h"
 
 #include <xercesc/util/XMLString.hpp>
 
@@ -8,7 +8,7 @@
 #include <iostream>
 #include <limits>
 
-#include "Base64.h"
+#include "common/Base64.h"
 
 namespace recordforms {
 

@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "Cparameter_t.h"
-#include "TarvinoDomParser.h"
+#include "common/Cparameter_t.h"
+#include "common/TarvinoDomParser.h"
 
 namespace recordforms {
 

@@ -1,11 +1,11 @@
-#include "RequestVocabulary.h"
+#include "common/RequestVocabulary.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <unordered_map>
 
-#include "RecordForms.h"
+#include "common/RecordForms.h"
 
 using namespace recordforms;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Cparameter_t.h"
-#include "TarvinoDomParser.h"
+#include "common/Cparameter_t.h"
+#include "common/TarvinoDomParser.h"
 
 // Appends the Object elements of `process` to `out`: 0, or 1 after printing
 // "Unknown Process Request" when the name has no row (nothing is written).

@@ -1,4 +1,4 @@
-#include "SocketIO.h"
+#include "common/SocketIO.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "TarvinoDomParser.h"
+#include "common/TarvinoDomParser.h"
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
@@ -19,9 +19,9 @@
 #include <mutex>
 #include <vector>
 
-#include "DOMTreeErrorReporter.h"
-#include "StrX.h"
-#include "StringUtil.h"
+#include "common/DOMTreeErrorReporter.h"
+#include "common/StrX.h"
+#include "common/StringUtil.h"
 
 using namespace xercesc;
 

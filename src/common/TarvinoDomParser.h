@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "DUAttribute.h"
+#include "common/DUAttribute.h"
 
 class TarvinoDomParser {
  public:

@@ -1,8 +1,8 @@
-#include "TarvinoError.h"
+#include "common/TarvinoError.h"
 
 #include <iostream>
 
-#include "TarvinoErrorTable.h"
+#include "common/TarvinoErrorTable.h"
 
 namespace {
 

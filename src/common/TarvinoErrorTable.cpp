@@ -1,7 +1,7 @@
 // The catalogue proper. Texts are kept byte for byte as the product has
 // always sent them to clients (odd spellings and blanks included), since
 // clients and logs compare them.
-#include "TarvinoErrorTable.h"
+#include "common/TarvinoErrorTable.h"
 
 #include <array>
 

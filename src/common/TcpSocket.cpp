@@ -1,4 +1,4 @@
-#include "TcpSocket.h"
+#include "common/TcpSocket.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "SocketIO.h"
-#include "UniqueFd.h"
+#include "common/SocketIO.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

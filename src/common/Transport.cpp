@@ -1,4 +1,4 @@
-#include "Transport.h"
+#include "common/Transport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "SocketIO.h"
+#include "common/SocketIO.h"
 
 namespace {
 

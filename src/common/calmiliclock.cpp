@@ -1,4 +1,4 @@
-#include "calmiliclock.h"
+#include "common/calmiliclock.h"
 
 #include <algorithm>
 #include <climits>

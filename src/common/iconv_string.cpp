@@ -1,11 +1,11 @@
-#include "iconv_string.h"
+#include "common/iconv_string.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "IconvHandle.h"
+#include "common/IconvHandle.h"
 
 namespace {
 

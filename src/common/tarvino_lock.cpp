@@ -1,4 +1,4 @@
-#include "tarvino_lock.h"
+#include "common/tarvino_lock.h"
 
 #include <fcntl.h>
 

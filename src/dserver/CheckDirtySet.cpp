@@ -1,10 +1,10 @@
-#include "CheckDirtySet.h"
+#include "dserver/CheckDirtySet.h"
 
 #include <iostream>
 #include <string>
 
-#include "SearchSteps.h"
-#include "dRequest_t.h"
+#include "dserver/SearchSteps.h"
+#include "dserver/dRequest_t.h"
 
 bool CheckDirtySet(std::vector<dSETSTAT_t>& items) {
   std::vector<dt_Request_t> members;

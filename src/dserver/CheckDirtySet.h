@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "DO_dErrorCheck.h"
+#include "dserver/DO_dErrorCheck.h"
 
 bool CheckDirtySet(std::vector<dSETSTAT_t>& items);
 

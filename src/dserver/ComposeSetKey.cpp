@@ -1,9 +1,9 @@
-#include "ComposeSetKey.h"
+#include "dserver/ComposeSetKey.h"
 
 #include <string_view>
 
-#include "Conversion.h"
-#include "TarvinoError.h"
+#include "common/Conversion.h"
+#include "common/TarvinoError.h"
 
 namespace {
 

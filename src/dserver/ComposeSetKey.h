@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Cparameter_t.h"
+#include "common/Cparameter_t.h"
 
 inline constexpr const char* kSetKeySeparator = "<:>";
 

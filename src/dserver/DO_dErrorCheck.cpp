@@ -1,10 +1,10 @@
-#include "DO_dErrorCheck.h"
+#include "dserver/DO_dErrorCheck.h"
 
 #include <iostream>
 
-#include "Conversion.h"
-#include "dtarvinod.h"
-#include "set_m.h"
+#include "common/Conversion.h"
+#include "dserver/dtarvinod.h"
+#include "dserver/set_m.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Cparameter_t.h"
-#include "dt_Request_t.h"
+#include "common/Cparameter_t.h"
+#include "dserver/dt_Request_t.h"
 
 // One item of a server-stats text.
 struct dSETSTAT_t {

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
-#include "PLOX_t.h"
-#include "dserver_handlers.h"
+#include "dserver/PLOX_t.h"
+#include "dserver/dserver_handlers.h"
 
 int DO_dGetDBInfo(Cparameter_t&, Cparameter_t& answer) {
   // A member that was down at start-up gets another chance; what it answers

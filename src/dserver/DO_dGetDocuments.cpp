@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "DO_dErrorCheck.h"
-#include "SearchSteps.h"
-#include "dRequest_t.h"
-#include "dserver_handlers.h"
-#include "dset_post_t.h"
-#include "dtarvinod.h"
-#include "set_m.h"
+#include "dserver/DO_dErrorCheck.h"
+#include "dserver/SearchSteps.h"
+#include "dserver/dRequest_t.h"
+#include "dserver/dserver_handlers.h"
+#include "dserver/dset_post_t.h"
+#include "dserver/dtarvinod.h"
+#include "dserver/set_m.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <utility>
 
-#include "ComposeSetKey.h"
-#include "SearchSteps.h"
-#include "dserver_handlers.h"
+#include "dserver/ComposeSetKey.h"
+#include "dserver/SearchSteps.h"
+#include "dserver/dserver_handlers.h"
 
 int DO_dGetSetInfo(Cparameter_t& request, Cparameter_t& answer) {
   std::cout << "########## DO_dGetSetInfo starts..." << std::endl;

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <iostream>
 
-#include "ComposeSetKey.h"
-#include "DO_dErrorCheck.h"
-#include "PLOX_t.h"
-#include "SearchSteps.h"
-#include "dserver_handlers.h"
+#include "dserver/ComposeSetKey.h"
+#include "dserver/DO_dErrorCheck.h"
+#include "dserver/PLOX_t.h"
+#include "dserver/SearchSteps.h"
+#include "dserver/dserver_handlers.h"
 
 namespace {
 

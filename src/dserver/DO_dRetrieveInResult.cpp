@@ -2,10 +2,10 @@
 // member searching its own part of it.
 #include <iostream>
 
-#include "ComposeSetKey.h"
-#include "DO_dErrorCheck.h"
-#include "SearchSteps.h"
-#include "dserver_handlers.h"
+#include "dserver/ComposeSetKey.h"
+#include "dserver/DO_dErrorCheck.h"
+#include "dserver/SearchSteps.h"
+#include "dserver/dserver_handlers.h"
 
 int DO_dRetrieveInResult(Cparameter_t& request, Cparameter_t& answer) {
   if (int rc = CheckSetKeyFields(request, answer)) return rc;

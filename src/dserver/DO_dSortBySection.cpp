@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <iostream>
 
-#include "ComposeSetKey.h"
-#include "DO_dErrorCheck.h"
-#include "IconvString.h"
-#include "MergeResults.h"
-#include "SearchSteps.h"
-#include "dserver_handlers.h"
-#include "dtarvinod.h"
-#include "set_m.h"
+#include "dserver/ComposeSetKey.h"
+#include "dserver/DO_dErrorCheck.h"
+#include "common/IconvString.h"
+#include "dserver/MergeResults.h"
+#include "dserver/SearchSteps.h"
+#include "dserver/dserver_handlers.h"
+#include "dserver/dtarvinod.h"
+#include "dserver/set_m.h"
 
 namespace {
 

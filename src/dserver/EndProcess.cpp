@@ -1,4 +1,4 @@
-#include "EndProcess.h"
+#include "dserver/EndProcess.h"
 
 #include <unistd.h>
 

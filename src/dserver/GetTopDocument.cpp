@@ -1,10 +1,10 @@
-#include "GetTopDocument.h"
+#include "dserver/GetTopDocument.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <limits>
 
-#include "IDX.h"
+#include "IDX/IDX.2001/IDX.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Cdocument_t.h"
+#include "common/Cdocument_t.h"
 
 // One member's next document during the merge by section values.
 struct _TopDoc {

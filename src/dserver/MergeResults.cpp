@@ -1,9 +1,9 @@
-#include "MergeResults.h"
+#include "dserver/MergeResults.h"
 
 #include <cmath>
 #include <iostream>
 
-#include "ServerConfig.h"
+#include "dserver/ServerConfig.h"
 
 dset_post_t ToSetPost(const Cdocument_t& document) {
   return {document.Server_Id, document.Table_Id, document.Document_Id,

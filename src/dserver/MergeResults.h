@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "Cdocument_t.h"
-#include "dset_post_t.h"
-#include "dt_Request_t.h"
+#include "common/Cdocument_t.h"
+#include "dserver/dset_post_t.h"
+#include "dserver/dt_Request_t.h"
 
 // The stored entry of a member document.
 dset_post_t ToSetPost(const Cdocument_t& document);

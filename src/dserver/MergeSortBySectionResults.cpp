@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "GetTopDocument.h"
-#include "MergeResults.h"
+#include "dserver/GetTopDocument.h"
+#include "dserver/MergeResults.h"
 
 int MergeSortBySectionResults(std::vector<dt_Request_t>& members,
                               std::vector<dset_post_t>& out, std::size_t limit) {

@@ -1,15 +1,15 @@
-#include "PLOX_t.h"
+#include "dserver/PLOX_t.h"
 
 #include <fstream>
 #include <iostream>
 
 #include <xercesc/dom/DOMNodeList.hpp>
 
-#include "ClientLIB.h"
-#include "Conversion.h"
-#include "Cparameter_t.h"
-#include "DUAttribute.h"
-#include "TarvinoDomParser.h"
+#include "common/ClientLIB.h"
+#include "common/Conversion.h"
+#include "common/Cparameter_t.h"
+#include "common/DUAttribute.h"
+#include "common/TarvinoDomParser.h"
 
 PLOX_t plox;
 

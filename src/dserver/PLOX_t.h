@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Cschema_info_t.h"
+#include "common/Cschema_info_t.h"
 
 // One member search server.
 struct server_info_t {

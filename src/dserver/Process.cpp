@@ -1,11 +1,11 @@
-#include "Process.h"
+#include "dserver/Process.h"
 
 #include <iostream>
 
-#include "FileUtil.h"
-#include "TarvinoError.h"
-#include "Transport.h"
-#include "dserver_handlers.h"
+#include "common/FileUtil.h"
+#include "common/TarvinoError.h"
+#include "common/Transport.h"
+#include "dserver/dserver_handlers.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Cparameter_t.h"
-#include "ServerConfig.h"
+#include "common/Cparameter_t.h"
+#include "dserver/ServerConfig.h"
 
 int Process(const std::string& kind, Cparameter_t& request,
             Cparameter_t& answer);

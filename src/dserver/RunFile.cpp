@@ -1,4 +1,4 @@
-#include "RunFile.h"
+#include "dserver/RunFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

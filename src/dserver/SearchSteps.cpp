@@ -1,18 +1,18 @@
-#include "SearchSteps.h"
+#include "dserver/SearchSteps.h"
 
 #include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <limits>
 
-#include "CheckDirtySet.h"
-#include "DO_dErrorCheck.h"
-#include "MergeResults.h"
-#include "PLOX_t.h"
-#include "TarvinoError.h"
-#include "dRequest_t.h"
-#include "dtarvinod.h"
-#include "set_m.h"
+#include "dserver/CheckDirtySet.h"
+#include "dserver/DO_dErrorCheck.h"
+#include "dserver/MergeResults.h"
+#include "dserver/PLOX_t.h"
+#include "common/TarvinoError.h"
+#include "dserver/dRequest_t.h"
+#include "dserver/dtarvinod.h"
+#include "dserver/set_m.h"
 
 namespace {
 

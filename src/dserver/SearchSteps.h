@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Cparameter_t.h"
-#include "dset_post_t.h"
-#include "dt_Request_t.h"
-#include "set_records.h"
+#include "common/Cparameter_t.h"
+#include "dserver/dset_post_t.h"
+#include "dserver/dt_Request_t.h"
+#include "dserver/set_records.h"
 
 // Sets the member's host and port from the member directory: 0, or the
 // directory's code (-1001 empty directory, -1002 unknown id) leaving them

@@ -1,4 +1,4 @@
-#include "ServerConfig.h"
+#include "dserver/ServerConfig.h"
 
 #include <fcntl.h>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -7,13 +7,13 @@
 #include <cstring>
 #include <iostream>
 
-#include "Conversion.h"
-#include "FileUtil.h"
-#include "IconvString.h"
-#include "StrX.h"
-#include "StringUtil.h"
-#include "TarvinoDomParser.h"
-#include "UniqueFd.h"
+#include "common/Conversion.h"
+#include "common/FileUtil.h"
+#include "common/IconvString.h"
+#include "common/StrX.h"
+#include "common/StringUtil.h"
+#include "common/TarvinoDomParser.h"
+#include "common/UniqueFd.h"
 
 using xercesc::DOMNode;
 

@@ -1,4 +1,4 @@
-#include "ServerLog.h"
+#include "dserver/ServerLog.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <ctime>
 #include <iostream>
 
-#include "EndProcess.h"
-#include "RunFile.h"
-#include "ServerConfig.h"
+#include "dserver/EndProcess.h"
+#include "dserver/RunFile.h"
+#include "dserver/ServerConfig.h"
 
 int log_flag = 0;
 int u_log_flag = 0;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "FileUtil.h"
-#include "ServerConfig.h"
-#include "ServerLog.h"
-#include "StringUtil.h"
+#include "common/FileUtil.h"
+#include "dserver/ServerConfig.h"
+#include "dserver/ServerLog.h"
+#include "common/StringUtil.h"
 
 namespace {
 constexpr char kBuiltVersion[] = "3.1.30";

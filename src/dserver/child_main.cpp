@@ -8,19 +8,19 @@
 #include <optional>
 #include <string>
 
-#include "Cparameter_t.h"
-#include "EndProcess.h"
-#include "IDX.h"
-#include "Process.h"
-#include "Message.h"
-#include "ServerConfig.h"
-#include "ServerLog.h"
-#include "StringUtil.h"
-#include "TarvinoError.h"
-#include "Transport.h"
-#include "UniqueFd.h"
-#include "calmiliclock.h"
-#include "dtarvinod.h"
+#include "common/Cparameter_t.h"
+#include "dserver/EndProcess.h"
+#include "IDX/IDX.2001/IDX.h"
+#include "dserver/Process.h"
+#include "common/Message.h"
+#include "dserver/ServerConfig.h"
+#include "dserver/ServerLog.h"
+#include "common/StringUtil.h"
+#include "common/TarvinoError.h"
+#include "common/Transport.h"
+#include "common/UniqueFd.h"
+#include "common/calmiliclock.h"
+#include "dserver/dtarvinod.h"
 
 // Each request process loads, or attaches where they are shared already,
 // the analyser's dictionaries below TARVINO_ROOT.

@@ -1,4 +1,4 @@
-#include "dRequest_t.h"
+#include "dserver/dRequest_t.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <iostream>
 #include <mutex>
 
-#include "ClientLIB.h"
-#include "MergeResults.h"
-#include "TarvinoError.h"
+#include "common/ClientLIB.h"
+#include "dserver/MergeResults.h"
+#include "common/TarvinoError.h"
 
 namespace {
 

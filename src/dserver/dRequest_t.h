@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "dt_Request_t.h"
+#include "dserver/dt_Request_t.h"
 
 // The most member requests one fan-out runs.
 inline constexpr std::size_t MAX_DSERVERS = 256;

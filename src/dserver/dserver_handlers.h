@@ -4,7 +4,7 @@
 #ifndef TARVINO_DSERVER_DSERVER_HANDLERS_H_
 #define TARVINO_DSERVER_DSERVER_HANDLERS_H_
 
-#include "Cparameter_t.h"
+#include "common/Cparameter_t.h"
 
 int DO_dGetDBInfo(Cparameter_t& request, Cparameter_t& answer);
 int DO_dRetrieve(Cparameter_t& request, Cparameter_t& answer);

@@ -1,9 +1,9 @@
-#include "dset_post_t.h"
+#include "dserver/dset_post_t.h"
 
 #include <bit>
 #include <limits>
 
-#include "LittleEndian.h"
+#include "common/LittleEndian.h"
 
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559,
               "the stored weight is an IEEE 754 single");

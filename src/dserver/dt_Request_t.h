@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Cparameter_t.h"
+#include "common/Cparameter_t.h"
 
 struct dt_Request_t {
   int32_t index = 0;      // position in its list; must equal it

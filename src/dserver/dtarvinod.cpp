@@ -1,4 +1,4 @@
-#include "dtarvinod.h"
+#include "dserver/dtarvinod.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,14 +14,14 @@
 #include <cstring>
 #include <iostream>
 
-#include "EndProcess.h"
-#include "PLOX_t.h"
-#include "RunFile.h"
-#include "ServerConfig.h"
-#include "ServerLog.h"
-#include "TarvinoDomParser.h"
-#include "TcpSocket.h"
-#include "set_m.h"
+#include "dserver/EndProcess.h"
+#include "dserver/PLOX_t.h"
+#include "dserver/RunFile.h"
+#include "dserver/ServerConfig.h"
+#include "dserver/ServerLog.h"
+#include "common/TarvinoDomParser.h"
+#include "common/TcpSocket.h"
+#include "dserver/set_m.h"
 
 std::unique_ptr<set_m> dsetm;
 std::string plox_xml_file;

@@ -1,3 +1,3 @@
-#include "dtarvinod.h"
+#include "dserver/dtarvinod.h"
 
 int main(int argc, char** argv) { return dtarvinod_main(argc, argv); }

@@ -1,7 +1,7 @@
 #include <iostream>
 #include <string>
 
-#include "ServerConfig.h"
+#include "dserver/ServerConfig.h"
 
 ServerConfig config;
 

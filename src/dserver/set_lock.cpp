@@ -1,4 +1,4 @@
-#include "set_lock.h"
+#include "dserver/set_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

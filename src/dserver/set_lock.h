@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "UniqueFd.h"
-#include "tarvino_lock.h"
+#include "common/UniqueFd.h"
+#include "common/tarvino_lock.h"
 
 inline int set_lock_reg(int fd, int cmd, short type, off_t offset,
                         short whence, off_t len) {

@@ -1,4 +1,4 @@
-#include "set_m.h"
+#include "dserver/set_m.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <utility>
 
-#include "TarvinoError.h"
-#include "UniqueFd.h"
-#include "set_records.h"
-#include "set_table.h"
+#include "common/TarvinoError.h"
+#include "common/UniqueFd.h"
+#include "dserver/set_records.h"
+#include "dserver/set_table.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "dset_post_t.h"
-#include "set_lock.h"
-#include "set_records.h"
+#include "dserver/dset_post_t.h"
+#include "dserver/set_lock.h"
+#include "dserver/set_records.h"
 
 // Where the store lives: the database file name and the environment directory.
 struct set_db_t {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
-#include "set_lock.h"
-#include "set_m.h"
-#include "set_records.h"
-#include "set_table.h"
+#include "dserver/set_lock.h"
+#include "dserver/set_m.h"
+#include "dserver/set_records.h"
+#include "dserver/set_table.h"
 
 namespace {
 

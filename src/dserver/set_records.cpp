@@ -1,8 +1,8 @@
-#include "set_records.h"
+#include "dserver/set_records.h"
 
 #include <limits>
 
-#include "LittleEndian.h"
+#include "common/LittleEndian.h"
 
 static_assert(kSetQueryRecordSize == 4 * sizeof(uint32_t));
 static_assert(kSetMetaHeadSize == 6 * sizeof(uint32_t));

@@ -1,4 +1,4 @@
-#include "set_table.h"
+#include "dserver/set_table.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "RealPath.h"
+#include "envtools/RealPath.h"
 
 #include <cstdlib>
 #include <memory>

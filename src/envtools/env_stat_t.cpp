@@ -1,6 +1,6 @@
-#include "env_stat_t.h"
+#include "envtools/env_stat_t.h"
 
-#include "LittleEndian.h"
+#include "common/LittleEndian.h"
 
 EnvStatBytes EncodeEnvStat(const env_stat_t& record) {
   EnvStatBytes bytes{};

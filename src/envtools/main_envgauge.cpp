@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "om_m.h"
+#include "envtools/ORVU/om_m.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "RealPath.h"
-#include "UniqueFd.h"
-#include "env_stat_t.h"
+#include "envtools/RealPath.h"
+#include "common/UniqueFd.h"
+#include "envtools/env_stat_t.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "AnalyzeDocument.h"
+#include "import/AnalyzeDocument.h"
 
 #include <algorithm>
 #include <iostream>
 #include <string_view>
 #include <utility>
 
-#include "IconvString.h"
+#include "common/IconvString.h"
 
 namespace {
 

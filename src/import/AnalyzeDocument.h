@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "T_DOC.h"
+#include "import/T_DOC.h"
 
 // Splits doc.doc_text, appending names and values in body order (values
 // converted to UTF-8 when doc.encoding is EUC-KR). 1, or -1 after an error.

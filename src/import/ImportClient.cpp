@@ -1,9 +1,9 @@
-#include "ImportClient.h"
+#include "import/ImportClient.h"
 
 #include <memory>
 
-#include "ClientLIB.h"
-#include "RedirectStdout.h"
+#include "common/ClientLIB.h"
+#include "import/RedirectStdout.h"
 
 ImportRequestFn MakeClientRequest(const std::string& host, int port) {
   // One handle serves the whole run; each request still gets its own

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "T_DOC.h"
+#include "import/T_DOC.h"
 
 ImportRequestFn MakeClientRequest(const std::string& host, int port);
 

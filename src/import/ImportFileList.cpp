@@ -1,6 +1,6 @@
-#include "ImportFileList.h"
+#include "import/ImportFileList.h"
 
-#include "FileUtil.h"
+#include "common/FileUtil.h"
 
 int SplitPathAndPattern(const std::string& full, std::string& dir,
                         std::string& pattern) {

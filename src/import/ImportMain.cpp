@@ -1,4 +1,4 @@
-#include "ImportMain.h"
+#include "import/ImportMain.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,15 +8,15 @@
 #include <iostream>
 #include <vector>
 
-#include "Conversion.h"
-#include "ImportClient.h"
-#include "ImportFileList.h"
-#include "ImportReport.h"
-#include "ProcessingDocument.h"
-#include "ProcessingOneFile.h"
-#include "RedirectStdout.h"
-#include "TarvinoDomParser.h"
-#include "UniqueFd.h"
+#include "common/Conversion.h"
+#include "import/ImportClient.h"
+#include "import/ImportFileList.h"
+#include "import/ImportReport.h"
+#include "import/ProcessingDocument.h"
+#include "import/ProcessingOneFile.h"
+#include "import/RedirectStdout.h"
+#include "common/TarvinoDomParser.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

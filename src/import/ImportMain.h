@@ -6,7 +6,7 @@
 #ifndef TARVINO_IMPORT_IMPORTMAIN_H_
 #define TARVINO_IMPORT_IMPORTMAIN_H_
 
-#include "T_DOC.h"
+#include "import/T_DOC.h"
 
 int ImportMain(int argc, char** argv, ImportRequestFn request = nullptr);
 

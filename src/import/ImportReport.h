@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "T_DOC.h"
+#include "import/T_DOC.h"
 
 // The figures of a whole run.
 struct RunTotals {

@@ -1,10 +1,10 @@
-#include "ProcessingDocument.h"
+#include "import/ProcessingDocument.h"
 
 #include <iostream>
 
-#include "AnalyzeDocument.h"
-#include "IconvString.h"
-#include "ImportReport.h"
+#include "import/AnalyzeDocument.h"
+#include "common/IconvString.h"
+#include "import/ImportReport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Cparameter_t.h"
-#include "T_DOC.h"
+#include "common/Cparameter_t.h"
+#include "import/T_DOC.h"
 
 // CHECK_STATUS; a failure ends the run.
 void check_server(T_DOC& doc);

@@ -1,4 +1,4 @@
-#include "ProcessingOneFile.h"
+#include "import/ProcessingOneFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "ImportReport.h"
-#include "ProcessingDocument.h"
+#include "import/ImportReport.h"
+#include "import/ProcessingDocument.h"
 
 namespace {
 

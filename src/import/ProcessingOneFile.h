@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "Cparameter_t.h"
-#include "T_DOC.h"
+#include "common/Cparameter_t.h"
+#include "import/T_DOC.h"
 
 // 0 when the file was read to its end and every after-file request
 // succeeded; -1 when it cannot be opened, when its header is broken or has

@@ -1,4 +1,4 @@
-#include "RedirectStdout.h"
+#include "import/RedirectStdout.h"
 
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "UniqueFd.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "T_DOC.h"
+#include "import/T_DOC.h"
 
-#include "IconvString.h"
+#include "common/IconvString.h"
 
 std::set<std::string> table_lists;
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "Cparameter_t.h"
+#include "common/Cparameter_t.h"
 
 // One exchange with the search server: the ClientLIB status (0 success).
 using ImportRequestFn = std::function<int(const std::string& kind,

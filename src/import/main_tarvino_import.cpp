@@ -1,3 +1,3 @@
-#include "ImportMain.h"
+#include "import/ImportMain.h"
 
 int main(int argc, char** argv) { return ImportMain(argc, argv); }

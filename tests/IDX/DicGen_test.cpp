@@ -8,9 +8,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "DicGen.h"
-#include "DicRecords.h"
-#include "MakeHanBuf.h"
+#include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/DicRecords.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Memory.h"
-#include "UTIL_File.h"
+#include "IDX/MorpAnal/util-lib/Memory.h"
+#include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 namespace fs = std::filesystem;
 

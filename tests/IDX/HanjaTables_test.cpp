@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "HanjaReadingTable.h"
-#include "HanjaVariantTable.h"
+#include "IDX/IDX.2001/HanjaReadingTable.h"
+#include "IDX/IDX.2001/HanjaVariantTable.h"
 #include "IdxTestFiles.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "DuemConv.h"
-#include "Hanja2Hangul.h"
-#include "HanjaTbl.h"
-#include "HjHgMap.h"
+#include "IDX/IDX.2001/DuemConv.h"
+#include "IDX/IDX.2001/Hanja2Hangul.h"
+#include "IDX/IDX.2001/HanjaTbl.h"
+#include "IDX/IDX.2001/HjHgMap.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "IDX.h"
-#include "IDX_AddIndexBigram.h"
-#include "IDX_Options.h"
-#include "IDX_StopWordRequest.h"
+#include "IDX/IDX.2001/IDX.h"
+#include "IDX/IDX.2001/IDX_AddIndexBigram.h"
+#include "IDX/IDX.2001/IDX_Options.h"
+#include "IDX/IDX.2001/IDX_StopWordRequest.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace idx_test {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DicGen.h"
-#include "MakeHanBuf.h"
-#include "UserDic.h"
+#include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <tuple>
 #include <vector>
 
-#include "ConvertUTF.h"
-#include "HANGUL.h"
-#include "IDX_UTF.h"
-#include "Johab.h"
+#include "IDX/IDX.2001/ConvertUTF.h"
+#include "IDX/IDX.2001/HANGUL.h"
+#include "IDX/IDX.2001/IDX_UTF.h"
+#include "IDX/IDX.2001/Johab.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ClientLIB against the Python stand-in member server on loopback: every
 // status with its code, text and line, and the request and answer fields
 // crossing between the C++ and the Python codec.
-#include "ClientLIB.h"
+#include "common/ClientLIB.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Loopback.h"
-#include "MemberStandIn.h"
+#include "support/Loopback.h"
+#include "support/MemberStandIn.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Conversion.h"
+#include "common/Conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Cparameter_t.h"
+#include "common/Cparameter_t.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Dictionary.h"
+#include "common/Dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ClientLIB.h"
-#include "TempDir.h"
+#include "common/ClientLIB.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "FileUtil.h"
-#include "TempDir.h"
-#include "tarvino_lock.h"
+#include "common/FileUtil.h"
+#include "support/TempDir.h"
+#include "common/tarvino_lock.h"
 
 namespace fs = std::filesystem;
 

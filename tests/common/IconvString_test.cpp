@@ -1,11 +1,11 @@
-#include "IconvString.h"
+#include "common/IconvString.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "iconv_string.h"
+#include "common/iconv_string.h"
 
 namespace {
 

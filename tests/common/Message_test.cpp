@@ -1,4 +1,4 @@
-#include "Message.h"
+#include "common/Message.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "RequestVocabulary.h"
-#include "StrX.h"
-#include "TempDir.h"
+#include "common/RequestVocabulary.h"
+#include "common/StrX.h"
+#include "support/TempDir.h"
 
 namespace {
 

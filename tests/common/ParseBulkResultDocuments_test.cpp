@@ -1,12 +1,12 @@
 // The bulk answer scanner on hand-written answer texts.
-#include "ParseBulkResultDocuments.h"
+#include "common/ParseBulkResultDocuments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Base64.h"
+#include "common/Base64.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "RecordForms.h"
+#include "common/RecordForms.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-#include "Message.h"
+#include "common/Message.h"
 
 namespace {
 

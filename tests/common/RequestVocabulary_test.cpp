@@ -1,4 +1,4 @@
-#include "RequestVocabulary.h"
+#include "common/RequestVocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Message.h"
-#include "StrX.h"
+#include "common/Message.h"
+#include "common/StrX.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "MemberStandIn.h"
+#include "support/MemberStandIn.h"
 
 namespace {
 

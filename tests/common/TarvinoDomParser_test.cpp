@@ -1,6 +1,6 @@
-#include "TarvinoDomParser.h"
+#include "common/TarvinoDomParser.h"
 
-#include "StrX.h"
+#include "common/StrX.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "TarvinoError.h"
+#include "common/TarvinoError.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "TarvinoErrorTable.h"
+#include "common/TarvinoErrorTable.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "Loopback.h"
-#include "SocketIO.h"
-#include "TcpSocket.h"
-#include "Transport.h"
+#include "support/Loopback.h"
+#include "common/SocketIO.h"
+#include "common/TcpSocket.h"
+#include "common/Transport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ComposeSetKey.h"
+#include "dserver/ComposeSetKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "DO_dErrorCheck.h"
+#include "dserver/DO_dErrorCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "TempDir.h"
-#include "dtarvinod.h"
+#include "support/TempDir.h"
+#include "dserver/dtarvinod.h"
 #include "member_lists.h"
-#include "set_m.h"
+#include "dserver/set_m.h"
 
 namespace {
 

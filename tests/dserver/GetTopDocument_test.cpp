@@ -1,5 +1,5 @@
 // The choice of the next sorted entry and the merge by section values.
-#include "GetTopDocument.h"
+#include "dserver/GetTopDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Hanja2Hangul.h"
-#include "MergeResults.h"
+#include "IDX/IDX.2001/Hanja2Hangul.h"
+#include "dserver/MergeResults.h"
 #include "member_fixture.h"
 
 namespace {

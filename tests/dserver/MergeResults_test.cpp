@@ -1,4 +1,4 @@
-#include "MergeResults.h"
+#include "dserver/MergeResults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The member directory: PLOX.xml and PLOX.conf as written by hand, and the
 // schemas asked of real (stand-in) members over loopback.
-#include "PLOX_t.h"
+#include "dserver/PLOX_t.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "MemberStandIn.h"
-#include "TempDir.h"
+#include "support/MemberStandIn.h"
+#include "support/TempDir.h"
 
 namespace {
 

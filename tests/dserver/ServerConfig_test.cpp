@@ -1,4 +1,4 @@
-#include "ServerConfig.h"
+#include "dserver/ServerConfig.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "IconvString.h"
-#include "ServerTestFiles.h"
-#include "TempDir.h"
+#include "common/IconvString.h"
+#include "support/ServerTestFiles.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ServerLog.h"
+#include "dserver/ServerLog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <regex>
 #include <string>
 
-#include "ServerConfig.h"
-#include "ServerTestFiles.h"
-#include "TempDir.h"
+#include "dserver/ServerConfig.h"
+#include "support/ServerTestFiles.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ServerConfig.h"
-#include "ServerLog.h"
-#include "ServerTestFiles.h"
-#include "TempDir.h"
+#include "dserver/ServerConfig.h"
+#include "dserver/ServerLog.h"
+#include "support/ServerTestFiles.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dRequest_t.h"
+#include "dserver/dRequest_t.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // where the answer record shows what the ERROR envelope does not carry.
 #include <gtest/gtest.h>
 
-#include "dserver_handlers.h"
+#include "dserver/dserver_handlers.h"
 #include "member_fixture.h"
 
 namespace {

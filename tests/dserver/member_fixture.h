@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Loopback.h"
-#include "MemberStandIn.h"
-#include "PLOX_t.h"
-#include "ServerConfig.h"
-#include "TempDir.h"
-#include "dtarvinod.h"
-#include "set_m.h"
+#include "support/Loopback.h"
+#include "support/MemberStandIn.h"
+#include "dserver/PLOX_t.h"
+#include "dserver/ServerConfig.h"
+#include "support/TempDir.h"
+#include "dserver/dtarvinod.h"
+#include "dserver/set_m.h"
 
 // A fixture with `count` documents in tables t1..t3 (round robin), every one
 // holding the word "apple"; weights fall from `top` in steps of `step`.

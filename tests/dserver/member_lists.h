@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dt_Request_t.h"
+#include "dserver/dt_Request_t.h"
 
 // A member answer: its server id, its own set id and error, and the weights
 // of its documents (document ids count from server id x 1000 + 1).

@@ -1,7 +1,7 @@
 // The search handlers against stand-in members and a real result-set store.
 #include <gtest/gtest.h>
 
-#include "dserver_handlers.h"
+#include "dserver/dserver_handlers.h"
 #include "member_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // result-set store.
 #include <gtest/gtest.h>
 
-#include "ComposeSetKey.h"
-#include "dserver_handlers.h"
+#include "dserver/ComposeSetKey.h"
+#include "dserver/dserver_handlers.h"
 #include "member_fixture.h"
 
 namespace {

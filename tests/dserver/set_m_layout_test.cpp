@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "TarvinoError.h"
-#include "dset_post_t.h"
-#include "set_records.h"
-#include "set_table.h"
+#include "common/TarvinoError.h"
+#include "dserver/dset_post_t.h"
+#include "dserver/set_records.h"
+#include "dserver/set_table.h"
 #include "set_store_fixture.h"
 
 namespace {

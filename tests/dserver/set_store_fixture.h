@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
-#include "set_m.h"
+#include "support/TempDir.h"
+#include "dserver/set_m.h"
 
 // `n` entries that differ from those of any other (seed, n).
 inline std::vector<dset_post_t> MakeEntries(unsigned seed, unsigned n) {

@@ -2,7 +2,7 @@
 // what it does when members are busy or fail, now or in the source search.
 #include <gtest/gtest.h>
 
-#include "dserver_handlers.h"
+#include "dserver/dserver_handlers.h"
 #include "member_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "RunProgram.h"
-#include "FileBytes.h"
-#include "TempDir.h"
+#include "support/RunProgram.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "qtm_m.h"
+#include "envtools/QTM/qtm_m.h"
 
 #include <db.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "FileBytes.h"
-#include "TempDir.h"
-#include "env_stat_t.h"
-#include "om_m.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
+#include "envtools/env_stat_t.h"
+#include "envtools/ORVU/om_m.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AnalyzeDocument.h"
+#include "import/AnalyzeDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProcessingOneFile.h"
+#include "import/ProcessingOneFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportFixture.h"
-#include "Loopback.h"
+#include "support/Loopback.h"
 
 namespace {
 

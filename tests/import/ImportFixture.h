@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "IconvString.h"
-#include "MemberStandIn.h"
-#include "RunProgram.h"
-#include "TempDir.h"
+#include "common/IconvString.h"
+#include "support/MemberStandIn.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
 
 // stored: extra fixture documents, a JSON list body.
 inline std::string ImportFixtureJson(const std::string& stored = "",

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ClientLIB.h"
+#include "common/ClientLIB.h"
 #include "ImportFixture.h"
 
 namespace {

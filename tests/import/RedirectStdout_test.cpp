@@ -1,4 +1,4 @@
-#include "RedirectStdout.h"
+#include "import/RedirectStdout.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "UniqueFd.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

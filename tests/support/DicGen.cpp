@@ -1,4 +1,4 @@
-#include "DicGen.h"
+#include "support/DicGen.h"
 
 #include <iconv.h>
 
@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "DicRecords.h"
-#include "MakeHanBuf.h"
+#include "IDX/MorpAnal/dict/src/DicRecords.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "UniqueFd.h"
+#include "common/UniqueFd.h"
 
 struct LoopbackListener {
   UniqueFd fd;

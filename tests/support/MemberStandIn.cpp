@@ -1,4 +1,4 @@
-#include "MemberStandIn.h"
+#include "support/MemberStandIn.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "UniqueFd.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ParameterJson.h"
+#include "support/ParameterJson.h"
 
 using nlohmann::json;
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Cparameter_t.h"
+#include "common/Cparameter_t.h"
 
 bool ParameterFromJson(const nlohmann::json& in, Cparameter_t& out,
                        std::string& error);

@@ -1,4 +1,4 @@
-#include "RunProgram.h"
+#include "support/RunProgram.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "UniqueFd.h"
+#include "common/UniqueFd.h"
 
 ProgramResult RunProgram(const std::string& program,
                          const std::vector<std::string>& args) {

@@ -1,4 +1,4 @@
-#include "ServerHarness.h"
+#include "support/ServerHarness.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,10 +7,10 @@
 
 #include <cerrno>
 
-#include "DicGen.h"
-#include "Loopback.h"
-#include "ServerTestFiles.h"
-#include "Transport.h"
+#include "support/DicGen.h"
+#include "support/Loopback.h"
+#include "support/ServerTestFiles.h"
+#include "common/Transport.h"
 
 std::string RequestText(const std::string& kind, const std::string& version) {
   return "<Message><Header><Version>" + version +

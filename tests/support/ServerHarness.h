@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 // A request envelope for `kind` with an empty Object.
 std::string RequestText(const std::string& kind,

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "DicRecords.h"
+#include "IDX/MorpAnal/dict/src/DicRecords.h"
 
 namespace {
 

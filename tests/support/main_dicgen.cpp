@@ -2,7 +2,7 @@
 // word list (format in DicGen.h). Exit 0 on success, 1 with the reason.
 #include <cstdio>
 
-#include "DicGen.h"
+#include "support/DicGen.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -20,8 +20,8 @@
 #include <sstream>
 #include <string>
 
-#include "ClientLIB.h"
-#include "ParameterJson.h"
+#include "common/ClientLIB.h"
+#include "support/ParameterJson.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "AnalyserDictionaries.h"
+#include "IDX/IDX.2001/AnalyserDictionaries.h"
 
-#include "DicStore.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 
 void ResetAnalyserDictionaries() {
   // A second start in one process must not lose what the first one holds.

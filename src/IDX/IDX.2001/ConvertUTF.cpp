@@ -1,4 +1,4 @@
-#include "ConvertUTF.h"
+#include "IDX/IDX.2001/ConvertUTF.h"
 
 namespace {
 

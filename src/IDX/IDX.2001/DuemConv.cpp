@@ -1,4 +1,4 @@
-#include "DuemConv.h"
+#include "IDX/IDX.2001/DuemConv.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "Hanja2Hangul.h"
+#include "IDX/IDX.2001/Hanja2Hangul.h"
 
 #include <cstring>
 
-#include "HjHgMap.h"
+#include "IDX/IDX.2001/HjHgMap.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "ConvertUTF.h"
+#include "IDX/IDX.2001/ConvertUTF.h"
 
 // `dest` must hold strlen(src) + 1 bytes; src and dest may be the same.
 // Returns the length of the text.

@@ -1,10 +1,10 @@
-#include "HanjaReadingTable.h"
+#include "IDX/IDX.2001/HanjaReadingTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "HanjaTableFile.h"
+#include "IDX/IDX.2001/HanjaTableFile.h"
 
 std::vector<HanjaReadingRow> Hj2Hg_Table;
 std::uint32_t Table_InitVal = 0;

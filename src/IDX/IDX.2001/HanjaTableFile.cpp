@@ -1,4 +1,4 @@
-#include "HanjaTableFile.h"
+#include "IDX/IDX.2001/HanjaTableFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "UniqueFd.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

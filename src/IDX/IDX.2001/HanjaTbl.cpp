@@ -1,4 +1,4 @@
-#include "HanjaTbl.h"
+#include "IDX/IDX.2001/HanjaTbl.h"
 
 #include <iterator>
 

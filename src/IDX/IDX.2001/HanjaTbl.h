@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "IdxTypes.h"
+#include "IDX/IDX.2001/IdxTypes.h"
 
 // A two-byte KS X 1001 code, lead byte in the high half.
 using H_CHAR = std::uint16_t;

@@ -1,11 +1,11 @@
-#include "HanjaVariantTable.h"
+#include "IDX/IDX.2001/HanjaVariantTable.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
-#include "HanjaTableFile.h"
+#include "IDX/IDX.2001/HanjaTableFile.h"
 
 std::vector<HVARIANT> HVariant_Tbl;
 int VT_num = 0;

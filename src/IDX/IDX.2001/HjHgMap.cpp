@@ -1,4 +1,4 @@
-#include "HjHgMap.h"
+#include "IDX/IDX.2001/HjHgMap.h"
 
 #include <cstddef>
 

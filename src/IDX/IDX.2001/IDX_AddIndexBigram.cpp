@@ -1,4 +1,4 @@
-#include "IDX_AddIndexBigram.h"
+#include "IDX/IDX.2001/IDX_AddIndexBigram.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "IDX.h"
+#include "IDX/IDX.2001/IDX.h"
 
 int IDX_AddIndexBigram(POSTINFO* PostInfo, int OrgPostCnt,
                        std::size_t postCap = kMaxPostings);

@@ -1,9 +1,9 @@
-#include "IDX_HanjaToHangul.h"
+#include "IDX/IDX.2001/IDX_HanjaToHangul.h"
 
 #include <cstring>
 #include <string>
 
-#include "Hanja2Hangul.h"
+#include "IDX/IDX.2001/Hanja2Hangul.h"
 
 void IDX_SetPostKey(POSTINFO& post, const char* key, std::size_t len) {
   std::memcpy(post.key, key, len);

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "IDX.h"
+#include "IDX/IDX.2001/IDX.h"
 
 int IDX_HanjaToHangul(const char* data, POSTINFO* PostInfo,
                       std::size_t postCap);

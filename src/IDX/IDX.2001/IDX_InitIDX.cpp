@@ -1,9 +1,9 @@
 #include <string>
 
-#include "AnalyserDictionaries.h"
-#include "HanjaReadingTable.h"
-#include "HanjaVariantTable.h"
-#include "IDX.h"
+#include "IDX/IDX.2001/AnalyserDictionaries.h"
+#include "IDX/IDX.2001/HanjaReadingTable.h"
+#include "IDX/IDX.2001/HanjaVariantTable.h"
+#include "IDX/IDX.2001/IDX.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "IDX_Options.h"
+#include "IDX/IDX.2001/IDX_Options.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "IDX.h"
+#include "IDX/IDX.2001/IDX.h"
 
 extern int HighLight;
 extern int StemCheck;

@@ -1,9 +1,9 @@
-#include "IDX_StopWordRequest.h"
+#include "IDX/IDX.2001/IDX_StopWordRequest.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "IDX.h"
+#include "IDX/IDX.2001/IDX.h"
 
 std::string IDX_StopWordSetName(const char* block) {
   const std::size_t len = strnlen(block, kStopWordNameBytes);

@@ -1,4 +1,4 @@
-#include "IDX_UTF.h"
+#include "IDX/IDX.2001/IDX_UTF.h"
 
 #include <algorithm>
 #include <cstring>

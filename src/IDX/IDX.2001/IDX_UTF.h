@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "ConvertUTF.h"
+#include "IDX/IDX.2001/ConvertUTF.h"
 
 inline constexpr std::size_t kIdxMaxCodePoints = 1000000;
 inline constexpr std::size_t kIdxMaxUtf8Bytes = 1024;

@@ -1,6 +1,6 @@
-#include "Johab.h"
+#include "IDX/IDX.2001/Johab.h"
 
-#include "HANGUL.h"
+#include "IDX/IDX.2001/HANGUL.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #ifndef TARVINO_ENVTOOLS_ORVU_OM_M_H_
 #define TARVINO_ENVTOOLS_ORVU_OM_M_H_
 
-#include "qtm_m.h"
+#include "envtools/QTM/qtm_m.h"
 
 class om_m : public qtm_m {};
 

@@ -1,4 +1,4 @@
-#include "qtm_m.h"
+#include "envtools/QTM/qtm_m.h"
 
 #include <db.h>
 #include <fcntl.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "RealPath.h"
-#include "TarvinoError.h"
-#include "UniqueFd.h"
+#include "envtools/RealPath.h"
+#include "common/TarvinoError.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

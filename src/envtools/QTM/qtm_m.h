@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "env_stat_t.h"
+#include "envtools/env_stat_t.h"
 
 // Catalogue codes these functions return.
 inline constexpr int QTM_ERR_ENV_STAT_READ = -4016;

@@ -15,11 +15,11 @@
 #include <functional>
 #include <iterator>
 
-#include "DicGen.h"
-#include "DicStore.h"
-#include "GetShMem.h"
-#include "MakeHanBuf.h"
-#include "UserDic.h"
+#include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 
 namespace fs = std::filesystem;
 

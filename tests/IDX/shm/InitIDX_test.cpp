@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "DicGen.h"
-#include "DicStore.h"
-#include "GetShMem.h"
-#include "HanjaReadingTable.h"
-#include "IDX.h"
+#include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/IDX.2001/HanjaReadingTable.h"
+#include "IDX/IDX.2001/IDX.h"
 #include "../IdxTestFiles.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "RunProgram.h"
-#include "ServerHarness.h"
+#include "support/RunProgram.h"
+#include "support/ServerHarness.h"
 
 namespace {
 

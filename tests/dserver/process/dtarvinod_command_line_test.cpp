@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Loopback.h"
-#include "RunProgram.h"
-#include "ServerHarness.h"
-#include "ServerTestFiles.h"
+#include "support/Loopback.h"
+#include "support/RunProgram.h"
+#include "support/ServerHarness.h"
+#include "support/ServerTestFiles.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "GetShMem.h"
-#include "RunProgram.h"
-#include "ServerHarness.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "support/RunProgram.h"
+#include "support/ServerHarness.h"
 
 namespace {
 

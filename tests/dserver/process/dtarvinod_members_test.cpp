@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "MemberStandIn.h"
-#include "RunProgram.h"
-#include "ServerHarness.h"
-#include "ServerTestFiles.h"
+#include "support/MemberStandIn.h"
+#include "support/RunProgram.h"
+#include "support/ServerHarness.h"
+#include "support/ServerTestFiles.h"
 
 namespace {
 

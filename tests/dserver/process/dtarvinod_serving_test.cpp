@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "Loopback.h"
-#include "Process.h"
-#include "RunProgram.h"
-#include "ServerHarness.h"
-#include "ServerTestFiles.h"
-#include "UniqueFd.h"
+#include "support/Loopback.h"
+#include "dserver/Process.h"
+#include "support/RunProgram.h"
+#include "support/ServerHarness.h"
+#include "support/ServerTestFiles.h"
+#include "common/UniqueFd.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "ClientLIB.h"
-#include "MemberStandIn.h"
-#include "RunProgram.h"
-#include "ServerHarness.h"
-#include "ServerTestFiles.h"
+#include "common/ClientLIB.h"
+#include "support/MemberStandIn.h"
+#include "support/RunProgram.h"
+#include "support/ServerHarness.h"
+#include "support/ServerTestFiles.h"
 
 class DtarvinodWithMembers : public ::testing::Test {
  protected:

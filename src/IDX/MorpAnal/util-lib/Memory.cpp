@@ -1,11 +1,11 @@
-#include "Memory.h"
+#include "IDX/MorpAnal/util-lib/Memory.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "UTIL_Exit.h"
-#include "UTIL_File.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
+#include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 namespace {
 

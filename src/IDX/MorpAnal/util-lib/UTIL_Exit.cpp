@@ -1,4 +1,4 @@
-#include "UTIL_Exit.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
-#include "UTIL_File.h"
+#include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 #include <cstring>
 #include <string>
 
-#include "UTIL_Exit.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 
 int UTIL_FileOpen(const char* name, int open_mode, int fail_mode,
                   int file_mode, std::FILE** fp) {

@@ -1,10 +1,10 @@
-#include "DicLoadSteps.h"
+#include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 
 #include <cstring>
 
-#include "GetShMem.h"
-#include "UTIL_Exit.h"
-#include "UTIL_File.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
+#include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 void FileCloser::operator()(std::FILE* fp) const { UTIL_FileClose(fp); }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "DicStore.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 
 struct FileCloser {
   void operator()(std::FILE* fp) const;

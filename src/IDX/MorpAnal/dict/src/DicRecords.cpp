@@ -1,4 +1,4 @@
-#include "DicRecords.h"
+#include "IDX/MorpAnal/dict/src/DicRecords.h"
 
 DIC_HEADER DecodeDicHeader(const unsigned char* p) {
   return {GetLe32(p), GetLe32(p + 4), GetLe32(p + 8)};

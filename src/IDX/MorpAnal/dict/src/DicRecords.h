@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "LittleEndian.h"
+#include "common/LittleEndian.h"
 
 // One bucket per first character: 51 jamo, 2,350 syllables, 26 letters,
 // 10 digits.

@@ -1,4 +1,4 @@
-#include "DicStore.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 
 #include <sys/mman.h>
 
@@ -6,9 +6,9 @@
 #include <new>
 #include <type_traits>
 
-#include "GetShMem.h"
-#include "Memory.h"
-#include "UserDic.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/MorpAnal/util-lib/Memory.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "DicRecords.h"
+#include "IDX/MorpAnal/dict/src/DicRecords.h"
 
 using DicHeaderArray = std::array<DIC_HEADER, kDicBuckets>;
 using DicRootArray = std::array<unsigned char*, kDicBuckets>;

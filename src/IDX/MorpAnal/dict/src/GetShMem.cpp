@@ -1,4 +1,4 @@
-#include "GetShMem.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "UTIL_Exit.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 
 const std::array<DicShmEntry, 9> kDicShmTable = {{
     {SHMKEY_CNDIC, "DICCN.DIC"},

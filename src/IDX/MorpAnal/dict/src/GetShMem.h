@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "UniqueFd.h"
+#include "common/UniqueFd.h"
 
 enum DIC_SHM_KEY {
   SHMKEY_CNDIC = 0x10,

@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <string>
 
-#include "DicLoadSteps.h"
-#include "GetShMem.h"
-#include "Memory.h"
-#include "UTIL_Exit.h"
-#include "UTIL_File.h"
-#include "UserDic.h"
+#include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/MorpAnal/util-lib/Memory.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
+#include "IDX/MorpAnal/util-lib/UTIL_File.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "DicLoadSteps.h"
-#include "GetShMem.h"
+#include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
 
 int LoadTAILDic(const char* dir) {
   if (!DicDirFits(dir)) return 0;

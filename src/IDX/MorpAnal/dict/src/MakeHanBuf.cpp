@@ -1,4 +1,4 @@
-#include "MakeHanBuf.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 
 #include <array>
 

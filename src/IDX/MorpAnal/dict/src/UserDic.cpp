@@ -1,12 +1,12 @@
-#include "UserDic.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 
 #include <cstring>
 #include <string>
 
-#include "DicLoadSteps.h"
-#include "MakeHanBuf.h"
-#include "Memory.h"
-#include "UTIL_File.h"
+#include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
+#include "IDX/MorpAnal/util-lib/Memory.h"
+#include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 int isDicExist = 0;
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "DicStore.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 
 extern DicHeaderArray& UserDic_Header;  // size and items per bucket
 extern DicRootArray& UserDic_Roots;     // the bucket's block, or nullptr
