@@ -190,7 +190,7 @@ BENCHMARK(BM_RawGetPart20);
 // What every operation pays besides its records: take and drop the shared
 // lock on the kept descriptor, with the check that the path still names it.
 void BM_SetLockOnly(benchmark::State& state) {
-  SetLockFile file(Shared().store.home + "/_SET_LOCK_FILE");
+  StoreLockFile file(Shared().store.home + "/_SET_LOCK_FILE");
   for (auto _ : state) {
     if (!file.Lock(false) || file.Unlock() != 0)
       state.SkipWithError("lock failed");

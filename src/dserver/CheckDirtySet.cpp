@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
-#include "dserver/SearchSteps.h"
 #include "dserver/dRequest_t.h"
+#include "dserver/dt_Request_t.h"
 
 bool CheckDirtySet(std::vector<dSETSTAT_t>& items) {
   std::vector<dt_Request_t> members;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dserver/DO_dErrorCheck.h"
+#include "dserver/dSETSTAT_t.h"
 
 bool CheckDirtySet(std::vector<dSETSTAT_t>& items);
 

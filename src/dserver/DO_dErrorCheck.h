@@ -1,9 +1,8 @@
 // The error fold after a fan-out: every failing member's error is folded into
 // the client's answer (server id x -100000 + its code, a message naming the
 // member), the last one standing; the handlers then decide whether to go on
-// without the unreachable or busy members. Also the server-stats text kept
-// with each stored set: "sid,set_id,error;" per member. Runs in the request
-// process's main thread (the -60009 repair uses the result-set store).
+// without the unreachable or busy members. Runs in the request process's
+// main thread (the -60009 repair uses the result-set store).
 #ifndef TARVINO_DSERVER_DO_DERRORCHECK_H_
 #define TARVINO_DSERVER_DO_DERRORCHECK_H_
 
@@ -13,13 +12,6 @@
 
 #include "common/Cparameter_t.h"
 #include "dserver/dt_Request_t.h"
-
-// One item of a server-stats text.
-struct dSETSTAT_t {
-  int32_t sid = 0;
-  int32_t set_id = 0;
-  int32_t error = 0;
-};
 
 // A member's error as the client sees it, in 32-bit wrapping arithmetic.
 int32_t FoldedCode(int32_t server_id, int32_t member_code);
@@ -39,13 +31,5 @@ bool GoOnAfterFold(const std::vector<dt_Request_t>& members, int fold_result,
 
 // Member codes that leave a member out instead of failing the request.
 bool IsSkippableMemberCode(int32_t code);
-
-// Always 0.
-int ComposeServerStats(const std::vector<dt_Request_t>& members,
-                       std::string& text);
-
-// Appends the items of `text`; true when some member's part is lacking (set
-// id 0 or a negative error).
-bool CheckSetStats(const std::string& text, std::vector<dSETSTAT_t>& items);
 
 #endif  // TARVINO_DSERVER_DO_DERRORCHECK_H_

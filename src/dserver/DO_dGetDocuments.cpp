@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "dserver/DO_dErrorCheck.h"
+#include "dserver/dSETSTAT_t.h"
 #include "dserver/SearchSteps.h"
 #include "dserver/dRequest_t.h"
 #include "dserver/dserver_handlers.h"
 #include "dserver/dset_post_t.h"
-#include "dserver/dtarvinod.h"
 #include "dserver/set_m.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "dserver/ComposeSetKey.h"
 #include "dserver/DO_dErrorCheck.h"
+#include "dserver/dSETSTAT_t.h"
 #include "common/IconvString.h"
 #include "dserver/MergeResults.h"
 #include "dserver/SearchSteps.h"
 #include "dserver/dserver_handlers.h"
-#include "dserver/dtarvinod.h"
 #include "dserver/set_m.h"
 
 namespace {

@@ -10,12 +10,6 @@ dset_post_t ToSetPost(const Cdocument_t& document) {
           document.Weight};
 }
 
-std::size_t MaxResultSize() {
-  return config.MAX_RESULT_SIZE > 0
-             ? static_cast<std::size_t>(config.MAX_RESULT_SIZE)
-             : 0;
-}
-
 int MergeBooleanResults(bool const& order, std::vector<dt_Request_t>& members,
                         std::vector<dset_post_t>& out, std::size_t limit) {
   std::cout << "order:" << (order ? 1 : 0) << std::endl;

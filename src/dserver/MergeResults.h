@@ -40,7 +40,4 @@ int MergeSortBySectionResults(std::vector<dt_Request_t>& members,
 int MergeSortBySectionResults(std::vector<dt_Request_t>& members,
                               std::vector<dset_post_t>& out);
 
-// MAX_RESULT_SIZE as a count (a configuration below 1 counts as 0).
-std::size_t MaxResultSize();
-
 #endif  // TARVINO_DSERVER_MERGERESULTS_H_

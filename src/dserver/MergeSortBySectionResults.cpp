@@ -2,6 +2,7 @@
 
 #include "dserver/GetTopDocument.h"
 #include "dserver/MergeResults.h"
+#include "dserver/ServerConfig.h"
 
 int MergeSortBySectionResults(std::vector<dt_Request_t>& members,
                               std::vector<dset_post_t>& out, std::size_t limit) {

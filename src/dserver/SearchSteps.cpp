@@ -7,11 +7,11 @@
 
 #include "dserver/CheckDirtySet.h"
 #include "dserver/DO_dErrorCheck.h"
+#include "dserver/dSETSTAT_t.h"
 #include "dserver/MergeResults.h"
 #include "dserver/PLOX_t.h"
 #include "common/TarvinoError.h"
 #include "dserver/dRequest_t.h"
-#include "dserver/dtarvinod.h"
 #include "dserver/set_m.h"
 
 namespace {
@@ -27,42 +27,6 @@ int Fail(Cparameter_t& answer, int code, const std::string& text) {
 uint32_t SaturatedTotal(uint64_t value) {
   return static_cast<uint32_t>(
       std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
-}
-
-int FillMemberAddress(int32_t server_id, dt_Request_t& member) {
-  if (server_id < std::numeric_limits<int16_t>::min() ||
-      server_id > std::numeric_limits<int16_t>::max())
-    return plox.members.empty() ? -1001 : -1002;
-  server_info_t info;
-  const int rc = plox.get_ServerInfo(static_cast<int16_t>(server_id), info);
-  if (rc != 0) return rc;
-  member.host = info.IP_ADDRESS;
-  member.port = info.PORT;
-  return 0;
-}
-
-dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
-                               int32_t server_id, const char* request_name,
-                               const Cparameter_t& request) {
-  dt_Request_t& member = members.emplace_back();
-  member.index = static_cast<int32_t>(members.size() - 1);
-  member.server_id = server_id;
-  FillMemberAddress(server_id, member);
-  member.request_name = request_name;
-  member.request = request;
-  return member;
-}
-
-std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
-                                            const char* request_name,
-                                            const Cparameter_t& request) {
-  std::vector<dSETSTAT_t> items;
-  CheckSetStats(server_stats, items);
-  std::vector<dt_Request_t> members;
-  for (const dSETSTAT_t& item : items)
-    AddMemberRequest(members, item.sid, request_name, request).request.SET_ID =
-        static_cast<uint32_t>(item.set_id);
-  return members;
 }
 
 int ReadSetMeta(unsigned set_number, SetMetaRecord& meta, Cparameter_t& answer) {

@@ -1,6 +1,6 @@
-// Steps shared by the handlers that ask the members: the member's address
-// from the directory, the reuse check of a stored set, the fan-out with its
-// failure answer, and the summing, merging and storing of a search's result.
+// Steps shared by the handlers that ask the members: the reuse check of a
+// stored set, the fan-out with its failure answer, and the summing, merging
+// and storing of a search's result.
 // Each fills the answer's ERRCODE/ERRMSG on failure. Main thread of a request
 // process only (the store and the directory are not for the fan-out threads).
 #ifndef TARVINO_DSERVER_SEARCHSTEPS_H_
@@ -14,25 +14,6 @@
 #include "dserver/dset_post_t.h"
 #include "dserver/dt_Request_t.h"
 #include "dserver/set_records.h"
-
-// Sets the member's host and port from the member directory: 0, or the
-// directory's code (-1001 empty directory, -1002 unknown id) leaving them
-// empty, so that member's exchange fails.
-int FillMemberAddress(int32_t server_id, dt_Request_t& member);
-
-// Appends a member request {next index, `server_id`, its address,
-// `request_name`, a copy of `request`} and returns it. An id the directory
-// does not know leaves the address empty, so that member's exchange fails
-// and its error is folded like any other.
-dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
-                               int32_t server_id, const char* request_name,
-                               const Cparameter_t& request);
-
-// One request per member part of a stored set, as its server stats list
-// them, each asking under that part's own set id.
-std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
-                                            const char* request_name,
-                                            const Cparameter_t& request);
 
 // Reads a stored set's meta record: 0, or the store's code with
 // "Failed to Set_meta" in the answer.

@@ -322,3 +322,9 @@ int ServerConfig::NormalizeDBPath() {
   std::cout << "DATABASE _DIRECTORY :[" << DIRECTORY << "]" << std::endl;
   return 0;
 }
+
+std::size_t MaxResultSize() {
+  return config.MAX_RESULT_SIZE > 0
+             ? static_cast<std::size_t>(config.MAX_RESULT_SIZE)
+             : 0;
+}

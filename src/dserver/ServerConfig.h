@@ -6,6 +6,7 @@
 #ifndef TARVINO_DSERVER_SERVERCONFIG_H_
 #define TARVINO_DSERVER_SERVERCONFIG_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -103,6 +104,10 @@ class ServerConfig {
 
 // The server's one configuration.
 extern ServerConfig config;
+
+// MAX_RESULT_SIZE as a count (a configuration below 1 counts as 0): the cap
+// of every merge and every member fetch.
+std::size_t MaxResultSize();
 
 // Reads the file into `config`, applies the defaults and builds PID_PATH and
 // LOG_PATH. 0 on success; nonzero after its message (the server exits 0).

@@ -20,6 +20,7 @@
 #include "common/Transport.h"
 #include "common/UniqueFd.h"
 #include "common/calmiliclock.h"
+#include "dserver/child_main.h"
 #include "dserver/dtarvinod.h"
 
 // Each request process loads, or attaches where they are shared already,

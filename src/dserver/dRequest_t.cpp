@@ -10,6 +10,7 @@
 
 #include "common/ClientLIB.h"
 #include "dserver/MergeResults.h"
+#include "dserver/ServerConfig.h"
 #include "common/TarvinoError.h"
 
 namespace {

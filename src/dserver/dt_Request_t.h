@@ -1,12 +1,14 @@
 // dt_Request_t: one request to one member search server and the member's
-// answer. A handler builds a list of them, the fan-out fills each `response`,
-// and the error fold and the merges read them. Plain value type; a fan-out
-// thread writes only its own record.
+// answer. A handler builds a list of them with the builders below (which read
+// the member directory), the fan-out fills each `response`, and the error
+// fold and the merges read them. Plain value type; a fan-out thread writes
+// only its own record.
 #ifndef TARVINO_DSERVER_DT_REQUEST_T_H_
 #define TARVINO_DSERVER_DT_REQUEST_T_H_
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/Cparameter_t.h"
 
@@ -19,5 +21,24 @@ struct dt_Request_t {
   Cparameter_t request;
   Cparameter_t response;
 };
+
+// Sets the member's host and port from the member directory: 0, or the
+// directory's code (-1001 empty directory, -1002 unknown id) leaving them
+// empty, so that member's exchange fails.
+int FillMemberAddress(int32_t server_id, dt_Request_t& member);
+
+// Appends a member request {next index, `server_id`, its address,
+// `request_name`, a copy of `request`} and returns it. An id the directory
+// does not know leaves the address empty, so that member's exchange fails
+// and its error is folded like any other.
+dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
+                               int32_t server_id, const char* request_name,
+                               const Cparameter_t& request);
+
+// One request per member part of a stored set, as its server stats list
+// them, each asking under that part's own set id.
+std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
+                                            const char* request_name,
+                                            const Cparameter_t& request);
 
 #endif  // TARVINO_DSERVER_DT_REQUEST_T_H_

@@ -19,11 +19,11 @@
 #include "dserver/RunFile.h"
 #include "dserver/ServerConfig.h"
 #include "dserver/ServerLog.h"
+#include "dserver/child_main.h"
 #include "common/TarvinoDomParser.h"
 #include "common/TcpSocket.h"
 #include "dserver/set_m.h"
 
-std::unique_ptr<set_m> dsetm;
 std::string plox_xml_file;
 std::string plox_conf_file;
 int listenfd = -1;

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-bool SetLockFile::Open() {
+bool StoreLockFile::Open() {
   // Read-write when allowed, so the one descriptor serves the writer's
   // exclusive lock too; a lock file the process may only read still serves
   // readers, and the writer's lock then fails as its own open would.
@@ -19,7 +19,7 @@ bool SetLockFile::Open() {
   return true;
 }
 
-bool SetLockFile::Lock(bool exclusive) {
+bool StoreLockFile::Lock(bool exclusive) {
   // A file replaced between the open and the lock is opened once more; a
   // path that keeps changing under us fails rather than spins.
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -39,18 +39,18 @@ bool SetLockFile::Lock(bool exclusive) {
   return false;
 }
 
-int SetLockFile::Unlock() {
+int StoreLockFile::Unlock() {
   return set_un_lock(fd_.get(), 0, SEEK_SET, 0) == 0 ? 0 : -1;
 }
 
-bool SetFileLock::Acquire(SetLockFile& file, bool exclusive) {
+bool StoreLockHold::Acquire(StoreLockFile& file, bool exclusive) {
   Release();
   if (!file.Lock(exclusive)) return false;
   held_ = &file;
   return true;
 }
 
-int SetFileLock::Release() {
-  SetLockFile* file = std::exchange(held_, nullptr);
+int StoreLockHold::Release() {
+  StoreLockFile* file = std::exchange(held_, nullptr);
   return file == nullptr ? 0 : file->Unlock();
 }

@@ -39,11 +39,11 @@ inline int set_un_lock(int fd, off_t offset, short whence, off_t len) {
 // a fresh open: a removed lock file fails the lock, a replaced one is opened
 // anew. A forked child may keep using the inherited descriptor: fcntl locks
 // belong to the process that asks, whoever opened the descriptor.
-class SetLockFile {
+class StoreLockFile {
  public:
-  explicit SetLockFile(std::string path) : path_(std::move(path)) {}
-  SetLockFile(const SetLockFile&) = delete;
-  SetLockFile& operator=(const SetLockFile&) = delete;
+  explicit StoreLockFile(std::string path) : path_(std::move(path)) {}
+  StoreLockFile(const StoreLockFile&) = delete;
+  StoreLockFile& operator=(const StoreLockFile&) = delete;
 
   // Waits for the whole-file lock, shared or exclusive. False when the file is
   // gone or cannot be opened or locked; nothing is held then.
@@ -64,19 +64,19 @@ class SetLockFile {
 
 // One operation's hold on the lock file: released by Release() (which reports
 // whether the unlock succeeded) or silently by the destructor.
-class SetFileLock {
+class StoreLockHold {
  public:
-  SetFileLock() = default;
-  SetFileLock(const SetFileLock&) = delete;
-  SetFileLock& operator=(const SetFileLock&) = delete;
-  ~SetFileLock() { Release(); }
+  StoreLockHold() = default;
+  StoreLockHold(const StoreLockHold&) = delete;
+  StoreLockHold& operator=(const StoreLockHold&) = delete;
+  ~StoreLockHold() { Release(); }
 
-  bool Acquire(SetLockFile& file, bool exclusive);
+  bool Acquire(StoreLockFile& file, bool exclusive);
   // 0 when the lock was released (or none was held), -1 when the unlock failed.
   int Release();
 
  private:
-  SetLockFile* held_ = nullptr;
+  StoreLockFile* held_ = nullptr;
 };
 
 #endif  // TARVINO_DSERVER_SET_LOCK_H_

@@ -16,6 +16,8 @@
 #include "dserver/set_records.h"
 #include "dserver/set_table.h"
 
+std::unique_ptr<set_m> dsetm;
+
 namespace {
 
 constexpr const char* kLockFileName = "_SET_LOCK_FILE";

@@ -12,6 +12,7 @@
 #include <db.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,12 @@ class set_m : public set_db_t {
   DB* setpost_table_ = nullptr;
   DB* work_table_ = nullptr;
   bool writable_;
-  SetLockFile lock_file_;  // this process's descriptor of _SET_LOCK_FILE
+  StoreLockFile lock_file_;  // this process's descriptor of _SET_LOCK_FILE
   pid_t opener_ = 0;
 };
+
+// The server's store, opened by the parent at start-up and inherited by
+// every request process; null before start-up and after shutdown.
+extern std::unique_ptr<set_m> dsetm;
 
 #endif  // TARVINO_DSERVER_SET_M_H_

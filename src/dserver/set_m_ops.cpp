@@ -22,7 +22,7 @@ set_m::InsertStepHook g_insert_hook = nullptr;
 
 // Releases the lock and gives the work's result, or `unlock_code` when the
 // release failed.
-int Finish(SetFileLock& lock, int result, int unlock_code) {
+int Finish(StoreLockHold& lock, int result, int unlock_code) {
   return lock.Release() == 0 ? result : unlock_code;
 }
 
@@ -45,7 +45,7 @@ void set_m::set_insert_hook(InsertStepHook hook) { g_insert_hook = hook; }
 int set_m::Set_find(const std::string& set_key, unsigned& set_number,
                     unsigned& entry_count, unsigned& estimated_total) {
   constexpr int kFail = -8100;
-  SetFileLock lock;
+  StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
   if (query_table_ == nullptr) return Finish(lock, kFail, kFail);
   std::string bytes;
@@ -74,7 +74,7 @@ int set_m::Set_insert(const std::string& set_key,
                       const std::string& word,
                       const std::string& server_stats, unsigned& set_number) {
   if (!writable_) return -8112;
-  SetFileLock lock;
+  StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
 
   // The writes come in an order that never leaves a findable key without its
@@ -143,7 +143,7 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
                     std::string& extended_query, std::string& word,
                     std::string& server_stats) {
   constexpr int kFail = -8103;
-  SetFileLock lock;
+  StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   SetMetaRecord meta;
   if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);
@@ -167,7 +167,7 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& estimated_total,
 int set_m::Set_page(unsigned const& set_number, unsigned const& start,
                     int const& count, std::vector<dset_post_t>& out) {
   if (!writable_) return -8112;
-  SetFileLock lock;
+  StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   // Positions are computed in 64 bits: a negative or oversized count reads to
   // the end of the set, and a start past anything storable reads nothing (but
@@ -195,7 +195,7 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
 
 int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   constexpr int kFail = -8100;
-  SetFileLock lock;
+  StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
   SetMetaRecord meta;
   if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);

@@ -1,11 +1,11 @@
 #include "dserver/DO_dErrorCheck.h"
+#include "dserver/dSETSTAT_t.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "support/TempDir.h"
-#include "dserver/dtarvinod.h"
 #include "member_lists.h"
 #include "dserver/set_m.h"
 

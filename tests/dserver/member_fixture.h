@@ -16,7 +16,6 @@
 #include "dserver/PLOX_t.h"
 #include "dserver/ServerConfig.h"
 #include "support/TempDir.h"
-#include "dserver/dtarvinod.h"
 #include "dserver/set_m.h"
 
 // A fixture with `count` documents in tables t1..t3 (round robin), every one

@@ -1,0 +1,42 @@
+#include "dserver/dt_Request_t.h"
+
+#include <limits>
+
+#include "dserver/PLOX_t.h"
+#include "dserver/dSETSTAT_t.h"
+
+int FillMemberAddress(int32_t server_id, dt_Request_t& member) {
+  if (server_id < std::numeric_limits<int16_t>::min() ||
+      server_id > std::numeric_limits<int16_t>::max())
+    return plox.members.empty() ? -1001 : -1002;
+  server_info_t info;
+  const int rc = plox.get_ServerInfo(static_cast<int16_t>(server_id), info);
+  if (rc != 0) return rc;
+  member.host = info.IP_ADDRESS;
+  member.port = info.PORT;
+  return 0;
+}
+
+dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
+                               int32_t server_id, const char* request_name,
+                               const Cparameter_t& request) {
+  dt_Request_t& member = members.emplace_back();
+  member.index = static_cast<int32_t>(members.size() - 1);
+  member.server_id = server_id;
+  FillMemberAddress(server_id, member);
+  member.request_name = request_name;
+  member.request = request;
+  return member;
+}
+
+std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
+                                            const char* request_name,
+                                            const Cparameter_t& request) {
+  std::vector<dSETSTAT_t> items;
+  CheckSetStats(server_stats, items);
+  std::vector<dt_Request_t> members;
+  for (const dSETSTAT_t& item : items)
+    AddMemberRequest(members, item.sid, request_name, request).request.SET_ID =
+        static_cast<uint32_t>(item.set_id);
+  return members;
+}
