@@ -16,6 +16,10 @@ case "${1:-}" in
   *) echo "usage: $0 [--asan|--bench]" >&2; exit 2 ;;
 esac
 
+# CI builds with warnings as errors (TARVINO_WERROR=1); by hand they stay
+# warnings.
+args+=(-DTARVINO_WERROR="$([[ -n "${TARVINO_WERROR:-}" ]] && echo ON || echo OFF)")
+
 jobs=$(nproc)
 cmake -S "$top" -B "$top/$dir" "${args[@]}" >/dev/null
 cmake --build "$top/$dir" -j "$jobs"

@@ -1,6 +1,5 @@
 #include "dserver/ServerConfig.h"
 
-#include <fcntl.h>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
@@ -13,21 +12,11 @@
 #include "common/StrX.h"
 #include "common/StringUtil.h"
 #include "common/TarvinoDomParser.h"
-#include "common/UniqueFd.h"
+#include "dserver/ServerConfigTable.h"
 
 using xercesc::DOMNode;
 
 namespace {
-
-// The dictionary loader keeps root + "lib/k_dic" in 114 bytes; a longer
-// root would overrun it in every request process.
-constexpr size_t kMaxDictionaryDirectory = 114;
-constexpr char kDictionarySubdirectory[] = "lib/k_dic";
-
-int Refuse(const std::string& element, const std::string& attribute) {
-  std::cout << element << " - " << attribute << " doesn't exist" << std::endl;
-  return kConfigRefused;
-}
 
 std::string Trimmed(std::string text, const std::string& set) {
   StringUtil::TrimString(text, set);
@@ -39,16 +28,79 @@ bool IsSkipped(TarvinoDomParser& parser, const DOMNode* node) {
   return type == DOMNode::TEXT_NODE || type == DOMNode::COMMENT_NODE;
 }
 
-bool RootTooLong(const std::string& root) {
-  size_t length = root.size() + (root.back() == '/' ? 0 : 1) +
-                  std::strlen(kDictionarySubdirectory);
-  return length > kMaxDictionaryDirectory;
-}
-
 std::string DirectoryWithSlash(const std::string& directory) {
   if (!directory.empty() && directory.back() == '/') return directory;
   return directory + "/";
 }
+
+// Empty text, no words, 0 or false: what a required setting may not be.
+bool IsUnset(const ServerConfig& config, const ConfigRow& row) {
+  return std::visit(
+      [&](auto member) {
+        const auto& value = config.*member;
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_arithmetic_v<T>) {
+          return value == 0;
+        } else {
+          return value.empty();
+        }
+      },
+      row.member);
+}
+
+void StoreNumber(ServerConfig& config, const ConfigRow& row, int64_t number) {
+  std::visit(
+      [&](auto member) {
+        auto& value = config.*member;
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+          value = static_cast<T>(number);
+      },
+      row.member);
+}
+
+int ApplyRow(ServerConfig& config, const ConfigRow& row,
+             const std::string& text) {
+  if (row.need == ConfigNeed::kIfGiven && text.empty()) return 0;
+  switch (row.kind) {
+    case ConfigKind::kServerType: {
+      std::string type = text;
+      StringUtil::ToUpperCase(type);
+      config.TYPE = type == "TARVINO" ? 0 : 1;
+      break;
+    }
+    case ConfigKind::kWordList:
+      ServerConfig::TrimmingByDelim(
+          Trimmed(text, " \t\n"), ' ',
+          config.*std::get<std::vector<std::string> ServerConfig::*>(
+                      row.member));
+      break;
+    case ConfigKind::kText:
+      config.*std::get<std::string ServerConfig::*>(row.member) = text;
+      break;
+    case ConfigKind::kFlag:
+      config.*std::get<bool ServerConfig::*>(row.member) =
+          Conversion::StrToBool(text);
+      break;
+    case ConfigKind::kInt:
+      StoreNumber(config, row, Conversion::StrToInt(text));
+      break;
+    case ConfigKind::kUInt:
+      StoreNumber(config, row, Conversion::StrToUInt(text));
+      break;
+  }
+  if (row.need == ConfigNeed::kRequired && IsUnset(config, row))
+    return RefuseSetting(row.element, row.attribute);
+  return row.check != nullptr ? row.check(config) : 0;
+}
+
+// The elements the configuration may hold, each read through its rows and,
+// for repeated entries, a reader of its own.
+struct ConfigElement {
+  const char* name;
+  bool encoded;  // attribute texts converted from the file's encoding
+  int (ServerConfig::*entries)(const DOMNode* node);
+};
 
 }  // namespace
 
@@ -108,12 +160,10 @@ int ServerConfig::ParseServerConfig(const std::string& fileName) {
 // A configuration that never states a required value is refused as one that
 // states it empty, so the server cannot start on an unset port or directory.
 int ServerConfig::CheckRequired() const {
-  if (IP_ADDRESS.empty()) return Refuse("SERVER", "IP_ADDRESS");
-  if (TARVINO_ROOT.empty()) return Refuse("SERVER", "TARVINO_ROOT");
-  if (PORT == 0) return Refuse("SERVER", "PORT");
-  if (NO_OF_CHILD == 0) return Refuse("SERVER", "NO_OF_CHILD");
-  if (DIRECTORY.empty()) return Refuse("DATABASE", "DIRECTORY");
-  if (NAME.empty()) return Refuse("DATABASE", "NAME");
+  for (const ConfigRow& row : ConfigRows()) {
+    if (row.need == ConfigNeed::kRequired && IsUnset(*this, row))
+      return RefuseSetting(row.element, row.attribute);
+  }
   return 0;
 }
 
@@ -127,84 +177,44 @@ int ServerConfig::processServerConfig(const DOMNode* node,
       std::cout << "bad element name 2-> " << name << std::endl;
       return kConfigRefused;
     }
-    int result;
-    if (name == "SERVER") {
-      result = ReadServer(child);
-    } else if (name == "DATABASE") {
-      result = ReadDatabase(child, encoding);
-    } else if (name == "RESULTSET") {
-      result = ReadResultSet(child);
-    } else if (name == "ACCESSLIST") {
-      result = ReadAccessList(child);
-    } else if (name == "USERWEIGHTSECTION") {
-      result = ReadUserWeightSection(child);
-    } else if (name == "RETRIEVE") {
-      result = ReadRetrieve(child);
-    } else if (name == "MEMORYDB") {
-      result = ReadMemoryDB(child);
-    } else {
+    static constexpr ConfigElement kElements[] = {
+        {"SERVER", false, nullptr},
+        {"DATABASE", true, nullptr},
+        {"RESULTSET", false, nullptr},
+        {"ACCESSLIST", false, &ServerConfig::ReadAccessList},
+        {"USERWEIGHTSECTION", false, &ServerConfig::ReadUserWeightSection},
+        {"RETRIEVE", false, nullptr},
+        {"MEMORYDB", false, &ServerConfig::ReadMemorySections},
+    };
+    const ConfigElement* element = nullptr;
+    for (const ConfigElement& known : kElements)
+      if (name == known.name) element = &known;
+    if (element == nullptr) {
       std::cout << "bad element name 1-> " << name << std::endl;
       return kConfigRefused;
     }
+    int result = ReadRows(child, element->name,
+                          element->encoded ? encoding : std::string());
+    if (result == 0 && element->entries != nullptr)
+      result = (this->*element->entries)(child);
     if (result != 0) return result;
   }
   return 0;
 }
 
-int ServerConfig::ReadServer(const DOMNode* node) {
+int ServerConfig::ReadRows(const DOMNode* node, const char* element,
+                           const std::string& encoding) {
   DUAttribute a;
-  parser->GetAttributes(node, a);
-  std::string type = a.getValue("TYPE");
-  if (!type.empty()) {
-    StringUtil::ToUpperCase(type);
-    TYPE = type == "TARVINO" ? 0 : 1;
+  if (encoding.empty()) {
+    parser->GetAttributes(node, a);
+  } else {
+    parser->GetAttributes(node, a, encoding);
   }
-  IP_ADDRESS = a.getValue("IP_ADDRESS");
-  if (IP_ADDRESS.empty()) return Refuse("SERVER", "IP_ADDRESS");
-  TARVINO_ROOT = a.getValue("TARVINO_ROOT");
-  if (TARVINO_ROOT.empty() || RootTooLong(TARVINO_ROOT)) {
-    return Refuse("SERVER", "TARVINO_ROOT");
+  for (const ConfigRow& row : ConfigRows()) {
+    if (std::strcmp(row.element, element) != 0) continue;
+    if (int result = ApplyRow(*this, row, a.getValue(row.attribute)))
+      return result;
   }
-  std::string lib = TARVINO_ROOT + "/lib";
-  if (!UniqueFd(::open(lib.c_str(), O_RDONLY | O_CLOEXEC))) {
-    std::cout << "SERVER - " << lib << " doesn't exist" << std::endl;
-    return kConfigRefused;
-  }
-  PORT = Conversion::StrToInt(a.getValue("PORT"));
-  if (PORT == 0) return Refuse("SERVER", "PORT");
-  NO_OF_CHILD = Conversion::StrToInt(a.getValue("NO_OF_CHILD"));
-  if (NO_OF_CHILD == 0) return Refuse("SERVER", "NO_OF_CHILD");
-  TIMEOUT = Conversion::StrToInt(a.getValue("TIMEOUT"));
-  if (TIMEOUT == 0) {
-    std::cout << "SERVER - TIMEOUT is DEFAULT VALUE(60 seconds)" << std::endl;
-    TIMEOUT = 60;
-  }
-  MAX_CHILD = Conversion::StrToInt(a.getValue("MAX_CHILD"));
-  return 0;
-}
-
-int ServerConfig::ReadDatabase(const DOMNode* node,
-                               const std::string& encoding) {
-  DUAttribute a;
-  parser->GetAttributes(node, a, encoding);
-  DIRECTORY = a.getValue("DIRECTORY");
-  if (DIRECTORY.empty()) return Refuse("DATABASE", "DIRECTORY");
-  NAME = a.getValue("NAME");
-  if (NAME.empty()) return Refuse("DATABASE", "NAME");
-  DESCRIPTION = a.getValue("DESCRIPTION");
-  if (DESCRIPTION.empty()) {
-    std::cout << "DATABASE - DESCRIPTION doesn't exist" << std::endl;
-    DESCRIPTION = NAME;
-  }
-  return 0;
-}
-
-int ServerConfig::ReadResultSet(const DOMNode* node) {
-  DUAttribute a;
-  parser->GetAttributes(node, a);
-  MAX_RESULT_SIZE = Conversion::StrToInt(a.getValue("MAX_RESULT_SIZE"));
-  SET_SIZE = Conversion::StrToInt(a.getValue("SET_SIZE"));
-  REUSE = Conversion::StrToBool(a.getValue("REUSE"));
   return 0;
 }
 
@@ -212,7 +222,7 @@ int ServerConfig::ReadAccessList(const DOMNode* node) {
   DUAttribute a;
   parser->GetAttributes(node, a);
   std::string ip = Trimmed(a.getValue("IP"), " \t\n");
-  if (ip.empty()) return Refuse("ACCESSLIST", "IP");
+  if (ip.empty()) return RefuseSetting("ACCESSLIST", "IP");
   bool admin = Conversion::StrToBool(a.getValue("ADMIN"));
   // The built-in first entry already admits the local host.
   if (ip != "127.0.0.1") ACCESSLIST.emplace_back(ip, admin);
@@ -233,35 +243,7 @@ int ServerConfig::ReadUserWeightSection(const DOMNode* node) {
   return 0;
 }
 
-int ServerConfig::ReadRetrieve(const DOMNode* node) {
-  DUAttribute a;
-  parser->GetAttributes(node, a);
-  PRUNING_SIZE = Conversion::StrToUInt(a.getValue("PRUNING_SIZE"));
-  MAX_SORTING_SIZE = Conversion::StrToInt(a.getValue("MAX_SORTING_SIZE"));
-  std::cout << " config-sorting:" << MAX_SORTING_SIZE << std::endl;
-  MAX_QUERY_SIZE = Conversion::StrToInt(a.getValue("MAX_QUERY_SIZE"));
-  MAX_ASTERISK_QUERY_SIZE =
-      Conversion::StrToInt(a.getValue("MAX_ASTERISK_QUERY_SIZE"));
-  std::string length = a.getValue("MAX_ASTERISK_QUERY_LENGTH");
-  if (!length.empty()) MAX_ASTERISK_QUERY_LENGTH = Conversion::StrToInt(length);
-  MAX_DOCUMENT_LIST_SIZE =
-      Conversion::StrToInt(a.getValue("MAX_DOCUMENT_LIST_SIZE"));
-  DOCUMENT_LENGTH_NORMALIZATION = a.getValue("DOCUMENT_LENGTH_NORMALIZATION");
-  USER_QUERY_BROWSER = Conversion::StrToBool(a.getValue("USER_QUERY_BROWSER"));
-  TrimmingByDelim(Trimmed(a.getValue("USER_WEIGHTING_SECTIONS"), " \t\n"), ' ',
-                  USER_WEIGHTING_SECTIONS);
-  QUERY_THESAURUS_FILES = a.getValue("QUERY_THESAURUS_FILES");
-  SEARCH_PRIORITY = Conversion::StrToInt(a.getValue("SEARCH_PRIORITY"));
-  return 0;
-}
-
-int ServerConfig::ReadMemoryDB(const DOMNode* node) {
-  DUAttribute a;
-  parser->GetAttributes(node, a);
-  MEMORY_FILTERING_MODE =
-      Conversion::StrToBool(a.getValue("MEMORY_FILTERING_MODE"));
-  ADDITIONAL_MEMORY_SIZE =
-      Conversion::StrToInt(a.getValue("ADDITIONAL_MEMORY_SIZE"));
+int ServerConfig::ReadMemorySections(const DOMNode* node) {
   for (DOMNode* child = node->getFirstChild(); child != nullptr;
        child = child->getNextSibling()) {
     if (IsSkipped(*parser, child)) continue;

@@ -89,13 +89,13 @@ class ServerConfig {
   std::vector<UserWeightSection> USERWEIGHTSECTION;
 
  private:
-  int ReadServer(const xercesc::DOMNode* node);
-  int ReadDatabase(const xercesc::DOMNode* node, const std::string& encoding);
-  int ReadResultSet(const xercesc::DOMNode* node);
+  // The element's rows of the configuration table: 0, or kConfigRefused.
+  int ReadRows(const xercesc::DOMNode* node, const char* element,
+               const std::string& encoding);
   int ReadAccessList(const xercesc::DOMNode* node);
   int ReadUserWeightSection(const xercesc::DOMNode* node);
-  int ReadRetrieve(const xercesc::DOMNode* node);
-  int ReadMemoryDB(const xercesc::DOMNode* node);
+  // 0, or 1 after "Invalid MemoryDB Option".
+  int ReadMemorySections(const xercesc::DOMNode* node);
   int CheckRequired() const;
 
   // The wrapper of the parse in progress; null outside ParseServerConfig.

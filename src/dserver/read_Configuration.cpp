@@ -1,7 +1,12 @@
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dserver/ServerConfig.h"
+#include "dserver/ServerConfigTable.h"
 
 ServerConfig config;
 
@@ -13,9 +18,18 @@ int read_Configuration(const std::string& fileName) {
     std::cout << "Config File Parsing Error !! " << std::endl;
     return result;
   }
-  if (config.MAX_DOCUMENT_LIST_SIZE == 0) config.MAX_DOCUMENT_LIST_SIZE = 1000;
-  if (config.MAX_RESULT_SIZE < 1) config.MAX_RESULT_SIZE = 1000;
-  if (config.MAX_SORTING_SIZE < 1) config.MAX_SORTING_SIZE = 100000;
+  for (const ConfigRow& row : ConfigRows()) {
+    if (row.fallback == 0) continue;
+    std::visit(
+        [&](auto member) {
+          auto& value = config.*member;
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            if (value < 1) value = static_cast<T>(row.fallback);
+          }
+        },
+        row.member);
+  }
   if (config.CreatePidPath("tarvinod") != 0) {
     std::cout << "Create Pid Path Error !! " << std::endl;
   }
@@ -25,30 +39,36 @@ int read_Configuration(const std::string& fileName) {
 }
 
 void print_configuration() {
+  // The printed blocks, in order; the access list prints its entries.
+  static constexpr std::pair<const char*, const char*> kBlocks[] = {
+      {"SERVER", "Server"},       {"DATABASE", "Database"},
+      {"RESULTSET", "ResultSet"}, {"ACCESSLIST", "AccessList"},
+      {"RETRIEVE", "Retrieve"},
+  };
   const std::string twice(53, '=');
   const std::string rule(53, '-');
   std::ostream& out = std::cout;
   out << twice << '\n' << twice << '\n';
-  out << "<Server> \n" << rule << '\n';
-  out << "SERVER_TYPE \t: " << (config.TYPE != 0 ? "DTARVINO" : "TARVINO") << '\n';
-  out << "IP_ADDRRESS \t: " << config.IP_ADDRESS << '\n';
-  out << "PORT \t\t: " << config.PORT << '\n';
-  out << "NO_OF_CHILD \t: " << config.NO_OF_CHILD << '\n';
-  out << "TARVINO_ROOT \t:" << config.TARVINO_ROOT << '\n';
-  out << "\n<Database> \n" << rule << '\n';
-  out << "DIRECTORY \t: " << config.DIRECTORY << '\n';
-  out << "NAME \t\t: " << config.NAME << '\n';
-  out << "DESCRIPTION \t: " << config.DESCRIPTION << '\n';
-  out << "\n<ResultSet> \n" << rule << '\n';
-  out << "MAX_RESULT_SIZE : " << config.MAX_RESULT_SIZE << '\n';
-  out << "REUSE \t\t: " << (config.REUSE ? "TRUE" : "FALSE") << '\n';
-  out << "\n<AccessList> \n" << rule << '\n';
-  for (const AccessRight& entry : config.ACCESSLIST) {
-    out << "IP \t\t: " << entry.address << '\n';
+  bool first = true;
+  for (const auto& [element, title] : kBlocks) {
+    out << (first ? "" : "\n") << '<' << title << "> \n" << rule << '\n';
+    first = false;
+    if (std::strcmp(element, "ACCESSLIST") == 0) {
+      for (const AccessRight& entry : config.ACCESSLIST)
+        out << "IP \t\t: " << entry.address << '\n';
+      out << rule << '\n';
+      continue;
+    }
+    std::vector<const ConfigRow*> shown;
+    for (const ConfigRow& row : ConfigRows())
+      if (row.label != nullptr && std::strcmp(row.element, element) == 0)
+        shown.push_back(&row);
+    std::sort(shown.begin(), shown.end(),
+              [](const ConfigRow* a, const ConfigRow* b) {
+                return a->print_order < b->print_order;
+              });
+    for (const ConfigRow* row : shown)
+      out << row->label << ConfigValueText(config, *row) << '\n';
   }
-  out << rule << '\n';
-  out << "\n<Retrieve> \n" << rule << '\n';
-  out << "MAX_SORTING_SIZE \t: " << config.MAX_SORTING_SIZE << '\n';
-  out << "MAX_DOCUMENT_LIST_SIZE \t: " << config.MAX_DOCUMENT_LIST_SIZE << '\n';
   out << rule << std::endl;
 }

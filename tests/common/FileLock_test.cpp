@@ -38,7 +38,9 @@ class LockHolder {
       if (go == 'S') {  // interrupt the parent's wait before letting go
         for (int i = 0; i < 3; ++i) {
           usleep(50000);
-          kill(getppid(), SIGUSR1);
+          // A real-time signal is queued, not merged with one still
+          // pending, so a slow parent still counts all three.
+          kill(getppid(), SIGRTMIN);
         }
         usleep(50000);
       }
@@ -109,12 +111,12 @@ TEST_F(FileLockTest, ReadLockWaitsForAForkedWriterThroughSignals) {
   struct sigaction sa {}, old {};
   sa.sa_handler = CountInterruption;
   sigemptyset(&sa.sa_mask);
-  ASSERT_EQ(sigaction(SIGUSR1, &sa, &old), 0);
+  ASSERT_EQ(sigaction(SIGRTMIN, &sa, &old), 0);
   g_interruptions = 0;
   writer.ReleaseSoon('S');
   int fd = util_.GetReadLockUntilSuccess(path_);
   writer.Reap();  // every signal sent before the handler goes
-  sigaction(SIGUSR1, &old, nullptr);
+  sigaction(SIGRTMIN, &old, nullptr);
 
   EXPECT_GE(fd, 0);
   EXPECT_EQ(g_interruptions.load(), 3);
