@@ -11,60 +11,19 @@ query=${1:-서울}
 bash "$top/scripts/build.sh"
 bin=$top/build/bin
 
-# A scratch product root (with the small test dictionaries) and database
-# directory; the server gets a free port and its own IPC namespace, since the
-# dictionary segments use fixed keys.
-work=$(mktemp -d /tmp/dtarvinod-demo-XXXXXX)
-pids=()
-cleanup() {
-  # The server first, so it never sees its members vanish mid-request.
-  for pid in "${pids[@]}"; do
-    kill -INT "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/lib/k_dic" "$work/db"
-"$bin/tarvino_dicgen" "$top/tests/support/k_dic_words.txt" "$work/lib/k_dic" >/dev/null
-
-# Waits until `file` holds a line matching `pattern`, or the process ends.
-wait_for_line() {
-  local file=$1 pattern=$2 pid=$3
-  for _ in $(seq 300); do
-    grep -q "$pattern" "$file" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "demo: no '$pattern' from pid $pid; its output:" >&2
-  cat "$file" >&2
-  return 1
-}
+source "$top/scripts/demo-env.sh"
+trap demo_stop EXIT
+demo_start "$bin"
+work=$DEMO_WORK
+port=$DEMO_PORT
 
 echo
 echo "== member search servers (stand-ins):"
-member_pids=()
-ports=()
-id=0
-for fixture in news articles library; do
-  id=$((id + 1))
-  python3 "$top/tests/support/member_server.py" "$top/samples/members/$fixture.json" \
-    --log "$work/member$id.log" >"$work/member$id.out" 2>&1 &
-  member_pids+=($!)
-  wait_for_line "$work/member$id.out" '^LISTENING ' "$!"
-  ports+=("$(sed -n 's/^LISTENING //p' "$work/member$id.out")")
-  echo "  server $id: $fixture on port ${ports[-1]}"
+for id in 1 2 3; do
+  echo "  server $id: $(sed -n "s/.*SERVER_ID=\"$id\".*PORT=\"\([0-9]*\)\" DB_NAME=\"\([a-z]*\)\".*/\2 on port \1/p" "$work/db/PLOX.xml")"
 done
-sed -e "s#@PORT1@#${ports[0]}#" -e "s#@PORT2@#${ports[1]}#" -e "s#@PORT3@#${ports[2]}#" \
-  "$top/samples/PLOX.xml" >"$work/db/PLOX.xml"
-
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-sed -e "s#@ROOT@#$work#g" -e "s#@PORT@#$port#g" "$top/samples/dtarvinod.xml" >"$work/server.xml"
-unshare --ipc "$bin/dtarvinod" -L "$work/server.xml" >"$work/dtarvinod.out" 2>&1 &
-pids=($! "${member_pids[@]}")
-wait_for_line "$work/dtarvinod.out" '^listenfd : ' "${pids[0]}"
 echo
-echo "== dtarvinod started (pid ${pids[0]}, port $port) over the members:"
+echo "== dtarvinod started (pid ${DEMO_PIDS[0]}, port $port) over the members:"
 grep -E '^(  Server|      )' "$work/dtarvinod.out" || true
 
 ask() {  # KIND FIELDS-JSON -> the answer as JSON on standard output

@@ -1,0 +1,66 @@
+# The demo's set-up, shared by scripts/demo.sh and the guide's example test:
+# three stand-in member search servers on the sample documents of
+# samples/members/ and dtarvinod in front of them on the sample
+# configuration, in a scratch product root with the small test
+# dictionaries. Source it, then:
+#   demo_start BIN_DIR   starts everything; sets DEMO_WORK (the scratch
+#                        root), DEMO_PORT (dtarvinod's port) and DEMO_PIDS
+#   demo_stop            stops what demo_start started and removes DEMO_WORK
+# dtarvinod gets its own IPC namespace, since the dictionary segments use
+# fixed keys, and a free port.
+
+demo_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+DEMO_PIDS=()
+
+# Waits until `file` holds a line matching `pattern`, or the process ends.
+demo_wait_for_line() {
+  local file=$1 pattern=$2 pid=$3
+  for _ in $(seq 600); do
+    grep -q "$pattern" "$file" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "demo: no '$pattern' from pid $pid; its output:" >&2
+  cat "$file" >&2
+  return 1
+}
+
+demo_start() {
+  local bin=$1 id=0 fixture
+  DEMO_WORK=$(mktemp -d /tmp/dtarvinod-demo-XXXXXX)
+  mkdir -p "$DEMO_WORK/lib/k_dic" "$DEMO_WORK/db"
+  "$bin/tarvino_dicgen" "$demo_top/tests/support/k_dic_words.txt" \
+    "$DEMO_WORK/lib/k_dic" >/dev/null
+  local member_pids=() ports=()
+  for fixture in news articles library; do
+    id=$((id + 1))
+    python3 "$demo_top/tests/support/member_server.py" \
+      "$demo_top/samples/members/$fixture.json" --log "$DEMO_WORK/member$id.log" \
+      >"$DEMO_WORK/member$id.out" 2>&1 &
+    member_pids+=($!)
+    DEMO_PIDS=("${member_pids[@]}")
+    demo_wait_for_line "$DEMO_WORK/member$id.out" '^LISTENING ' "$!" || return 1
+    ports+=("$(sed -n 's/^LISTENING //p' "$DEMO_WORK/member$id.out")")
+  done
+  sed -e "s#@PORT1@#${ports[0]}#" -e "s#@PORT2@#${ports[1]}#" \
+    -e "s#@PORT3@#${ports[2]}#" "$demo_top/samples/PLOX.xml" >"$DEMO_WORK/db/PLOX.xml"
+  DEMO_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  sed -e "s#@ROOT@#$DEMO_WORK#g" -e "s#@PORT@#$DEMO_PORT#g" \
+    "$demo_top/samples/dtarvinod.xml" >"$DEMO_WORK/server.xml"
+  unshare --ipc "$bin/dtarvinod" -L "$DEMO_WORK/server.xml" \
+    >"$DEMO_WORK/dtarvinod.out" 2>&1 &
+  # The server first, so it never sees its members vanish mid-request.
+  DEMO_PIDS=($! "${member_pids[@]}")
+  demo_wait_for_line "$DEMO_WORK/dtarvinod.out" '^listenfd : ' "${DEMO_PIDS[0]}"
+}
+
+demo_stop() {
+  local pid
+  for pid in "${DEMO_PIDS[@]}"; do
+    kill -INT "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  DEMO_PIDS=()
+  [[ -n "${DEMO_WORK:-}" ]] && rm -rf "$DEMO_WORK"
+  DEMO_WORK=
+}
