@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProgram.h"
+#include "envtools/QTM/qtm_m.h"
 #include "support/FileBytes.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,8 @@ TEST(Envgauge, PrintsTheRecordOrWhyNot) {
       {"empty record", Bytes{}, 0, 0, 0, ""},
       {"large count", Bytes{0x40, 0x42, 0x0f, 0, 0, 0, 0, 0}, 0, 1000000, 0,
        ""},
-      {"short record", Bytes{3, 0}, 1, 0, 0, kCannotRead},
+      {"one byte", Bytes{3}, 0, 3, 0, ""},
+      {"three bytes", Bytes{0x40, 0x42, 0x0f}, 0, 1000000, 0, ""},
       {"missing record", std::nullopt, 1, 0, 0, kCannotRead},
   };
   for (const auto& c : cases) {
@@ -79,6 +81,20 @@ TEST(Envgauge, MissingDirectoryAndRelativePath) {
   run = RunProgram(kEnvgauge, {relative});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, Stat(relative, 5, 0));
+}
+
+TEST(Envgauge, ReadsWhatTheStorageManagerWrote) {
+  TempDir dir;
+  const qtm_m qtm;
+  ASSERT_EQ(qtm.create_env_stat_file(dir.str(), true), 0);
+  ProgramResult run = RunProgram(kEnvgauge, {dir.str()});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, Stat(dir.str(), 0, 1));
+
+  ASSERT_EQ(qtm.update_env_stat_file(dir.str(), env_stat_t(12, false)), 0);
+  run = RunProgram(kEnvgauge, {dir.str()});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, Stat(dir.str(), 12, 0));
 }
 
 TEST(EnvTools, WrongArgumentCountPrintsUsage) {
