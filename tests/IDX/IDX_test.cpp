@@ -7,7 +7,7 @@
 #include "IDX/IDX.2001/IDX.h"
 #include "IDX/IDX.2001/IDX_AddIndexBigram.h"
 #include "IDX/IDX.2001/IDX_Options.h"
-#include "IDX/IDX.2001/IDX_StopWordRequest.h"
+#include "IDX/IDX.2001/StopWordSet.h"
 
 namespace {
 
@@ -215,11 +215,21 @@ TEST(InitIDX, OverlongRootIsRefused) {
   EXPECT_EQ(IDX_InitIDX(root.c_str()), kIdxNotInitialized);
 }
 
-TEST(StopWordRequests, SetNameAndAnswersWithoutAStore) {
-  EXPECT_EQ(IDX_StopWordSetName("news the a an"), "news");
-  EXPECT_EQ(IDX_StopWordSetName("plain"), "plain");
-  std::string block(300, 'n');
-  EXPECT_EQ(IDX_StopWordSetName(block.c_str()), std::string(256, 'n'));
+TEST(StopWordRequests, StartAndCloseEmptyTheSets) {
+  const char* words[] = {"the"};
+  const char* names[] = {"news"};
+  ASSERT_EQ(RegisterSWSet("news", words, 1), 1);
+  ASSERT_EQ(ActivateSWSet(names, 1), 1);
+  ASSERT_EQ(IDX_FindStopWord("the"), 1);
+  // The sets are emptied before anything else, even when the start fails.
+  EXPECT_EQ(IDX_InitIDX(std::string(1100, 'r').c_str()), kIdxNotInitialized);
+  EXPECT_EQ(IDX_FindStopWord("the"), 0);
+  std::string ids;
+  EXPECT_EQ(GetStopWordSetIDs(&ids), 0);
+
+  ASSERT_EQ(RegisterSWSet("news", words, 1), 1);
+  EXPECT_EQ(IDX_CloseIDX(), 0);
+  EXPECT_EQ(GetStopWordSetIDs(&ids), 0);
 
   char name[] = "unknown";
   auto posts = Posts(1);
@@ -229,6 +239,7 @@ TEST(StopWordRequests, SetNameAndAnswersWithoutAStore) {
   EXPECT_EQ(IDX_MainProc(IDX_REQ_DEACTIVATE_STOPWORDS, name, posts.data(), 1,
                          NoOptions()),
             1);
+  EXPECT_EQ(posts[0].keyLen, 0x5A5A5A5Au);
 }
 
 }  // namespace

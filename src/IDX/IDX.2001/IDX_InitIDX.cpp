@@ -4,6 +4,7 @@
 #include "IDX/IDX.2001/HanjaReadingTable.h"
 #include "IDX/IDX.2001/HanjaVariantTable.h"
 #include "IDX/IDX.2001/IDX.h"
+#include "IDX/IDX.2001/StopWordSet.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ std::string DictionaryDir;
 const char* IDX_DictionaryDir() { return DictionaryDir.c_str(); }
 
 int IDX_InitIDX(const char* root) {
-  // Stop-word sets start empty once that module is linked in; until then
-  // there are none to empty.
+  InitStopWordSet();
   ResetAnalyserDictionaries();
 
   const std::string given = root != nullptr ? root : "";
@@ -41,5 +41,6 @@ int IDX_InitIDX(const char* root) {
 
 int IDX_CloseIDX() {
   ReleaseAnalyserDictionaries();
+  CloseStopWordSet();
   return 0;
 }
