@@ -2,6 +2,7 @@
 // namespace, so the fixed keys are ours alone; every test starts and ends
 // without segments.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -343,4 +345,59 @@ TEST_F(DicLoadTest, CorruptFilesAreRefusedAndLeaveNoSegment) {
     EXPECT_EQ(InChild([&] { return Load(dir_) + 100; }).status, 101);
     RemoveAllSegments();
   }
+}
+
+TEST_F(DicLoadTest, HalfFilledSegmentsOfADeadCreatorAreRebuilt) {
+  // A creator killed while filling: the main segment half written, the noun
+  // tail's text not at all. Neither was ever opened to readers.
+  const uint32_t main_size = static_cast<uint32_t>(SumOfSizes(dir_ / "DICMAIN.DIC"));
+  const auto text_size = static_cast<uint32_t>(fs::file_size(dir_ / "DICNTAIL.CON"));
+  std::fflush(nullptr);
+  pid_t creator = ::fork();
+  if (creator == 0) {
+    unsigned char* main = nullptr;
+    unsigned char* text = nullptr;
+    if (CreateOrAttachShMem(0x30, main_size, &main) != 1 ||
+        CreateOrAttachShMem(0x80, text_size, &text) != 1)
+      ::_exit(1);
+    std::fill(main, main + main_size / 2, 0xFF);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(creator, &wstatus, 0), creator);
+  ASSERT_TRUE(WIFSIGNALED(wstatus));
+  for (int key : {0x30, 0x80}) {
+    EXPECT_EQ(SegmentStat(key).shm_perm.mode & 0777, 0600u);
+    EXPECT_EQ(SegmentStat(key).shm_cpid, creator);
+  }
+
+  Outcome load = InChild([&] { return Load(dir_); });
+  ASSERT_EQ(load.status, 1) << load.out << load.err;
+  for (const DicShmEntry& e : kDicShmTable) {
+    SCOPED_TRACE(e.file);
+    EXPECT_NE(SegmentStat(e.key).shm_cpid, creator);
+    EXPECT_EQ(SegmentStat(e.key).shm_perm.mode & 0777, 0644u);
+  }
+  ASSERT_EQ(Load(dir_), 1);
+  int bucket = KscBucket(0xC7, 0xD0);  // 학
+  EXPECT_EQ(DicNodeAt(Dic_Roots[bucket], 0).han, KscUnit(0xC7, 0xD0));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(NTAILDic_Cons), NTAILDic_ConsLen),
+            ReadFile(dir_ / "DICNTAIL.CON"));
+}
+
+TEST_F(DicLoadTest, BucketCutShortByTheEndOfTheFileLoadsZeroFilled) {
+  // The bucket that ends each file loses the last half of its last node.
+  for (const char* file : {"DICMAIN.DIC", "DICJOSA.DIC", "DICCN.DIC"}) {
+    std::string data = ReadFile(dir_ / file);
+    bool found = false;
+    for (int b = 0; b < kDicBuckets; ++b) {
+      DIC_HEADER h = Header(file, b);
+      found = found || (h.size != 0 && h.start + h.size == data.size());
+    }
+    ASSERT_TRUE(found) << file;
+    data.resize(data.size() - 4);
+    WriteFile(dir_ / file, data);
+  }
+  Outcome load = InChild([&] { return Load(dir_); });
+  EXPECT_EQ(load.status, 1) << load.out << load.err;
 }

@@ -50,11 +50,32 @@ bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
   for (const DIC_HEADER& h : header) {
     if (static_cast<uint64_t>(h.items) * node_bytes != h.size) return false;
     if (h.size == 0) continue;
-    if (static_cast<uint64_t>(h.start) + h.size > file_length) return false;
+    if (h.start >= file_length) return false;
     sum += h.size;
   }
   if (sum > UINT32_MAX) return false;
   total = static_cast<uint32_t>(sum);
+  return true;
+}
+
+DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
+                                   std::size_t node_bytes, uint32_t& total) {
+  if (!ReadDicHeader(fp, header)) return kDicNotRead;
+  long length = UTIL_FileLength(fp);
+  if (length < 0 ||
+      !CheckDicHeader(header, node_bytes, static_cast<uint64_t>(length), total))
+    return kDicBadHeader;
+  return kDicLoaded;
+}
+
+bool ReadBucket(std::FILE* fp, uint32_t start, uint32_t size,
+                unsigned char* dest) {
+  if (!UTIL_FileSeek(fp, start, UTIL_SEEK_SET)) return false;
+  std::size_t got = std::fread(dest, 1, size, fp);
+  if (got < size) {
+    if (std::ferror(fp)) return false;
+    std::memset(dest + got, 0, size - got);
+  }
   return true;
 }
 
@@ -77,18 +98,14 @@ bool CheckTailNodes(const unsigned char* root, uint32_t items,
   return true;
 }
 
-namespace {
-
-SegmentResult FillSegment(std::FILE* fp, const DicHeaderArray& header,
-                          std::size_t node_bytes, uint64_t cons_length,
-                          unsigned char* seg, DicRootArray& roots) {
+SegmentResult FillDicSegment(std::FILE* fp, const DicHeaderArray& header,
+                             std::size_t node_bytes, uint64_t cons_length,
+                             unsigned char* seg, DicRootArray& roots) {
   unsigned char* at = seg;
   for (int b = 0; b < kDicBuckets; ++b) {
     const DIC_HEADER& h = header[b];
     if (h.size == 0) continue;
-    if (!UTIL_FileSeek(fp, h.start, UTIL_SEEK_SET) ||
-        UTIL_FileRead(fp, at, UTIL_READ_ITEM, h.size) != 1)
-      return kSegmentReadFailed;
+    if (!ReadBucket(fp, h.start, h.size, at)) return kSegmentReadFailed;
     bool sound = node_bytes == kTailNodeBytes
                      ? CheckTailNodes(at, h.items, cons_length)
                      : CheckDicNodes(at, h.items);
@@ -99,18 +116,16 @@ SegmentResult FillSegment(std::FILE* fp, const DicHeaderArray& header,
   return kSegmentReady;
 }
 
-}  // namespace
-
 SegmentResult LoadDicSegment(std::FILE* fp, int key,
                              const DicHeaderArray& header,
                              std::size_t node_bytes, uint32_t total,
                              uint64_t cons_length, unsigned char** seg,
-                             DicRootArray& roots) {
+                             DicRootArray& roots, ShmGetter get) {
   roots.fill(nullptr);
-  int got = GetShMem(key, total, seg);
+  int got = get(key, total, seg);
   if (got < 0) return kSegmentUnavailable;
   if (got == 0) {
-    // The creator filled and checked it under the same lock.
+    // Published: its creator filled and checked it under the same lock.
     unsigned char* at = *seg;
     for (int b = 0; b < kDicBuckets; ++b) {
       roots[b] = at;
@@ -119,48 +134,88 @@ SegmentResult LoadDicSegment(std::FILE* fp, int key,
     return kSegmentReady;
   }
   SegmentResult filled =
-      FillSegment(fp, header, node_bytes, cons_length, *seg, roots);
+      FillDicSegment(fp, header, node_bytes, cons_length, *seg, roots);
   if (filled != kSegmentReady) {
     RemoveShMem(key, seg);
     roots.fill(nullptr);
+    return filled;
   }
-  return filled;
+  PublishShMem(key);
+  return kSegmentReady;
 }
 
-int LoadSharedDic(const std::string& dir, const SharedDic& dic) {
-  constexpr int kVersionExit = 255;
+SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
+                             unsigned char** seg, ShmGetter get) {
+  int got = get(key, size, seg);
+  if (got < 0) return kSegmentUnavailable;
+  if (got == 1) {
+    if (UTIL_FileRead(fp, *seg, UTIL_READ_ALL, size) != 1) {
+      RemoveShMem(key, seg);
+      return kSegmentReadFailed;
+    }
+    PublishShMem(key);
+  }
+  return kSegmentReady;
+}
+
+namespace {
+
+DicLoadResult FromSegment(SegmentResult r) {
+  switch (r) {
+    case kSegmentReady: return kDicLoaded;
+    case kSegmentReadFailed: return kDicReadFailed;
+    case kSegmentCorrupt: return kDicCorrupt;
+    case kSegmentUnavailable: return kDicUnavailable;
+  }
+  return kDicCorrupt;
+}
+
+}  // namespace
+
+DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
+                              ShmGetter get) {
+  uint32_t total = 0;
+  DicLoadResult header =
+      ReadCheckedDicHeader(fp, Dic_Header, kDicNodeBytes, total);
+  if (header != kDicLoaded) return header;
+  DicShmLock lock(dir);
+  return FromSegment(LoadDicSegment(fp, SHMKEY_MAINDIC, Dic_Header,
+                                    kDicNodeBytes, total, 0, &sh_MAINDIC_ptr,
+                                    Dic_Roots, get));
+}
+
+DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
+                                ShmGetter get) {
   std::string base = dir + "/" + dic.base;
   DicFile dic_file = OpenDicFile(base + ".DIC");
   DicFile con_file = OpenDicFile(base + ".CON");
-  if (!dic_file || !con_file) return 0;
-  if (!ReadDicHeader(dic_file.get(), *dic.header)) return 0;
-  long dic_length = UTIL_FileLength(dic_file.get());
-  long con_length = UTIL_FileLength(con_file.get());
+  if (!dic_file || !con_file) return kDicNotRead;
   uint32_t total = 0;
-  if (dic_length < 0 || con_length < 0 || con_length > long{UINT32_MAX} ||
-      !CheckDicHeader(*dic.header, kTailNodeBytes,
-                      static_cast<uint64_t>(dic_length), total))
-    UTIL_Exit(kVersionExit, kCheckVersion);
-
-  switch (LoadDicSegment(dic_file.get(), dic.dic_key, *dic.header,
-                         kTailNodeBytes, total,
-                         static_cast<uint64_t>(con_length), dic.dic_seg,
-                         *dic.roots)) {
-    case kSegmentReady: break;
-    case kSegmentReadFailed: return -1;
-    case kSegmentCorrupt:
-    case kSegmentUnavailable: UTIL_Exit(kVersionExit, kCheckVersion);
-  }
-
+  DicLoadResult header =
+      ReadCheckedDicHeader(dic_file.get(), *dic.header, kTailNodeBytes, total);
+  if (header != kDicLoaded) return header;
+  long con_length = UTIL_FileLength(con_file.get());
+  if (con_length < 0 || con_length > long{UINT32_MAX}) return kDicBadHeader;
   auto size = static_cast<uint32_t>(con_length);
-  int got = GetShMem(dic.con_key, size, dic.con_seg);
-  if (got < 0) UTIL_Exit(kVersionExit, kCheckVersion);
-  if (got == 1 &&
-      UTIL_FileRead(con_file.get(), *dic.con_seg, UTIL_READ_ALL, size) != 1) {
-    RemoveShMem(dic.con_key, dic.con_seg);
-    return -1;
-  }
+  SegmentResult r =
+      LoadDicSegment(dic_file.get(), dic.dic_key, *dic.header, kTailNodeBytes,
+                     total, size, dic.dic_seg, *dic.roots, get);
+  if (r == kSegmentReady)
+    r = LoadConSegment(con_file.get(), dic.con_key, size, dic.con_seg, get);
+  if (r != kSegmentReady) return FromSegment(r);
   *dic.cons = *dic.con_seg;
   *dic.cons_length = size;
-  return 1;
+  return kDicLoaded;
+}
+
+int LoadSharedDic(const std::string& dir, const SharedDic& dic) {
+  switch (LoadSharedDicWith(dir, dic, GetShMem)) {
+    case kDicLoaded: return 1;
+    case kDicNotRead: return 0;
+    case kDicReadFailed: return -1;
+    case kDicBadHeader:
+    case kDicCorrupt:
+    case kDicUnavailable: break;
+  }
+  UTIL_Exit(255, kCheckVersion);
 }

@@ -4,12 +4,14 @@
 #ifndef TARVINO_IDX_DICLOADSTEPS_H_
 #define TARVINO_IDX_DICLOADSTEPS_H_
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "IDX/MorpAnal/dict/src/DicStore.h"
+#include "IDX/MorpAnal/dict/src/GetShMem.h"
 
 struct FileCloser {
   void operator()(std::FILE* fp) const;
@@ -27,10 +29,29 @@ bool DicDirFits(const char* dir);
 
 // Reads the header array at the start of the file; false on a short read.
 bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header);
-// Every non-empty bucket's bytes match its node count, lie inside the file,
-// and the buckets sum to at most 4 GiB - 1. Sets total to that sum.
+// Every non-empty bucket's bytes match its node count and begin inside the
+// file, and the buckets sum to at most 4 GiB - 1. Sets total to that sum. A
+// bucket cut short by the end of the file is accepted: ReadBucket zero-fills
+// what the file lacks.
 bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
                     uint64_t file_length, uint32_t& total);
+// How loading a dictionary ended.
+enum DicLoadResult {
+  kDicLoaded,
+  kDicNotRead,      // a file missing or its header short
+  kDicBadHeader,    // refused before any segment was made
+  kDicReadFailed,   // the caller releases the group
+  kDicCorrupt,      // the nodes read into a new segment are unsound
+  kDicUnavailable,  // a segment could be neither created nor attached
+};
+// ReadDicHeader then CheckDicHeader against the file's length: kDicLoaded,
+// kDicNotRead for a short header or kDicBadHeader.
+DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
+                                   std::size_t node_bytes, uint32_t& total);
+// Reads a bucket's size bytes at start into dest, zero-filling whatever lies
+// beyond the end of the file; false when the seek or the read fails.
+bool ReadBucket(std::FILE* fp, uint32_t start, uint32_t size,
+                unsigned char* dest);
 // Child links stay inside the bucket; tail contents inside their text.
 bool CheckDicNodes(const unsigned char* root, uint32_t items);
 bool CheckTailNodes(const unsigned char* root, uint32_t items,
@@ -38,23 +59,29 @@ bool CheckTailNodes(const unsigned char* root, uint32_t items,
 
 enum SegmentResult { kSegmentReady, kSegmentReadFailed, kSegmentCorrupt,
                      kSegmentUnavailable };
-// Gets the segment of a .DIC file under key: a new one is filled bucket by
-// bucket and its nodes checked (tail nodes against cons_length when
-// node_bytes is kTailNodeBytes); a failed fill removes the segment again.
-// An existing one only gets its roots. Call under a DicShmLock.
+// Reads every non-empty bucket of a .DIC file into seg one after the other,
+// setting its root there, and checks its nodes (tail nodes against
+// cons_length when node_bytes is kTailNodeBytes).
+SegmentResult FillDicSegment(std::FILE* fp, const DicHeaderArray& header,
+                             std::size_t node_bytes, uint64_t cons_length,
+                             unsigned char* seg, DicRootArray& roots);
+// Gets the segment of a .DIC file under key through get: a new one is filled
+// bucket by bucket, its nodes checked (tail nodes against cons_length when
+// node_bytes is kTailNodeBytes) and published; a failed fill removes the
+// segment again. An existing one only gets its roots. Call under a
+// DicShmLock.
 SegmentResult LoadDicSegment(std::FILE* fp, int key,
                              const DicHeaderArray& header,
                              std::size_t node_bytes, uint32_t total,
                              uint64_t cons_length, unsigned char** seg,
-                             DicRootArray& roots);
-
-
+                             DicRootArray& roots, ShmGetter get = GetShMem);
+// The same for a content text of size bytes: a new segment gets the whole
+// file, an existing one is taken as it is.
+SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
+                             unsigned char** seg, ShmGetter get = GetShMem);
 
 // One tail or compound-noun dictionary: base.DIC into the segment under
-// dic_key and base.CON into the one under con_key. 1 on success; 0 for a
-// missing file or a short header; -1 for a failed read (the caller releases
-// the group). A segment that cannot be had, or a corrupt header or node, ends
-// the process with status 255 after "Check the Dictionary version.".
+// dic_key and base.CON into the one under con_key.
 struct SharedDic {
   const char* base;
   int dic_key;
@@ -66,6 +93,23 @@ struct SharedDic {
   const unsigned char** cons;
   uint32_t* cons_length;
 };
+// The three tail dictionaries in the order N, P, B, and the compound-noun
+// dictionary, over the store's tables.
+const std::array<SharedDic, 3>& TailDics();
+const SharedDic& CompoundNounDic();
+
+// "DICMAIN.DIC", open as fp, into the segment under 0x30 (Dic_Header,
+// Dic_Roots, sh_MAINDIC_ptr), holding a DicShmLock on dir.
+DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
+                              ShmGetter get);
+// A tail or compound-noun dictionary; stops at the first step that fails.
+// Call under a DicShmLock.
+DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
+                                ShmGetter get);
+// The server's reading: 1 on success; 0 for a missing file or a short
+// header; -1 for a failed read (the caller releases the group). A segment
+// that cannot be had, or a corrupt header or node, ends the process with
+// status 255 after "Check the Dictionary version.".
 int LoadSharedDic(const std::string& dir, const SharedDic& dic);
 
 #endif  // TARVINO_IDX_DICLOADSTEPS_H_

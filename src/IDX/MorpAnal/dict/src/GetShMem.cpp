@@ -42,21 +42,30 @@ DicShmLock::DicShmLock(const std::string& dir) {
   held_ = rc == 0;
 }
 
-int GetShMem(int key, unsigned size, unsigned char** ptr) {
+namespace {
+
+// Under the fill lock a segment that was never published belongs to a dead
+// creator. One this process may not even inspect is left alone: attaching it
+// then fails as it would have.
+void DropUnfinished(int key) {
+  int id = ::shmget(key, 0, 0);
+  shmid_ds ds{};
+  if (id < 0 || ::shmctl(id, IPC_STAT, &ds) != 0) return;
+  if ((ds.shm_perm.mode & 0777) == kDicShmFillingMode)
+    ::shmctl(id, IPC_RMID, nullptr);
+}
+
+}  // namespace
+
+int CreateOrAttachShMem(int key, unsigned size, unsigned char** ptr) {
+  DropUnfinished(key);
   bool created = true;
-  int id = ::shmget(key, size, IPC_CREAT | IPC_EXCL | kDicShmMode);
+  int id = ::shmget(key, size, IPC_CREAT | IPC_EXCL | kDicShmFillingMode);
   if (id < 0) {
     created = false;
     id = ::shmget(key, size, 0);
   }
-  if (id < 0) {
-    if (const char* name = DicShmFileName(key))
-      std::printf("Error:[%s]  ", name);
-    else
-      std::perror("shmget");
-    std::fflush(stdout);
-    return -1;
-  }
+  if (id < 0) return -1;
   // Existing segments are only read; attaching them read-only also lets a
   // process of another user share them under 0644.
   void* addr = ::shmat(id, nullptr, created ? 0 : SHM_RDONLY);
@@ -67,6 +76,26 @@ int GetShMem(int key, unsigned size, unsigned char** ptr) {
   }
   *ptr = static_cast<unsigned char*>(addr);
   return created ? 1 : 0;
+}
+
+int GetShMem(int key, unsigned size, unsigned char** ptr) {
+  int got = CreateOrAttachShMem(key, size, ptr);
+  if (got < 0) {
+    if (const char* name = DicShmFileName(key))
+      std::printf("Error:[%s]  ", name);
+    else
+      std::perror("shmget");
+    std::fflush(stdout);
+  }
+  return got;
+}
+
+void PublishShMem(int key) {
+  int id = ::shmget(key, 0, 0);
+  shmid_ds ds{};
+  if (id < 0 || ::shmctl(id, IPC_STAT, &ds) != 0) return;
+  ds.shm_perm.mode = (ds.shm_perm.mode & ~0777u) | kDicShmMode;
+  ::shmctl(id, IPC_SET, &ds);
 }
 
 int ClearShMem(unsigned char** ptr) {

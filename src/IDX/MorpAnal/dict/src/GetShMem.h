@@ -1,8 +1,8 @@
 // The nine System V segments of the shared dictionaries under the fixed keys
 // of DIC_SHM_KEY, and the flock that makes create-and-fill atomic for every
 // process that attaches. GetShMem returns 1 (created: fill it while holding
-// the DicShmLock), 0 (attached, read-only) or -1; a failed attach ends the
-// process with status 1. Segments outlive every process.
+// the DicShmLock, then PublishShMem), 0 (attached, read-only) or -1; a failed
+// attach ends the process with status 1. Segments outlive every process.
 #ifndef TARVINO_IDX_GETSHMEM_H_
 #define TARVINO_IDX_GETSHMEM_H_
 
@@ -33,7 +33,11 @@ extern const std::array<DicShmEntry, 9> kDicShmTable;
 // The file name of a key, nullptr for a key outside the table.
 const char* DicShmFileName(int key);
 
-// Segments are made 0644: only their creator writes them.
+// A segment is made 0600 and opened to 0644 only once it is filled and
+// checked. Every fill runs under the DicShmLock, so a segment still 0600 when
+// the lock is had was left by a creator that died filling it: it is removed
+// and built again instead of being trusted. Only the creator writes.
+constexpr int kDicShmFillingMode = 0600;
 constexpr int kDicShmMode = 0644;
 // Lock file in the dictionary directory.
 constexpr char kDicShmLockName[] = "DICSHM.LCK";
@@ -52,6 +56,14 @@ class DicShmLock {
 };
 
 int GetShMem(int key, unsigned size, unsigned char** ptr);
+// GetShMem without its report of a segment that cannot be had: -1 leaves
+// errno from shmget for the caller's own message.
+int CreateOrAttachShMem(int key, unsigned size, unsigned char** ptr);
+// How a loader gets a segment: GetShMem, or a tool's version of it that
+// reports differently.
+using ShmGetter = int (*)(int key, unsigned size, unsigned char** ptr);
+// Opens a segment this process created, filled and checked to every reader.
+void PublishShMem(int key);
 // Detaches; returns the detach result, 0 when nothing is attached. The
 // segment stays in the system.
 int ClearShMem(unsigned char** ptr);

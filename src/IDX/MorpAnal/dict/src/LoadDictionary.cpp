@@ -15,27 +15,19 @@ int LoadMainDic(const std::string& dir) {
   std::string path = dir + "/DICMAIN.DIC";
   DicFile file = OpenDicFile(path);
   if (!file) MissingDicFile(path, 1);
-  if (!ReadDicHeader(file.get(), Dic_Header)) return 0;
-  long length = UTIL_FileLength(file.get());
-  uint32_t total = 0;
-  if (length < 0 || !CheckDicHeader(Dic_Header, kDicNodeBytes,
-                                    static_cast<uint64_t>(length), total)) {
-    std::fputs(kCheckVersion, stdout);
-    std::fflush(stdout);
-    return 0;
-  }
-  DicShmLock lock(dir);
-  switch (LoadDicSegment(file.get(), SHMKEY_MAINDIC, Dic_Header, kDicNodeBytes,
-                         total, 0, &sh_MAINDIC_ptr, Dic_Roots)) {
-    case kSegmentReady:
+  switch (LoadMainDicWith(file.get(), dir, GetShMem)) {
+    case kDicLoaded:
       return 1;
-    case kSegmentReadFailed:
+    case kDicNotRead:
+      return 0;
+    case kDicReadFailed:
       ClearDic();
       return 0;
-    case kSegmentCorrupt:
+    case kDicCorrupt:
       ClearDic();
       [[fallthrough]];
-    case kSegmentUnavailable:
+    case kDicBadHeader:
+    case kDicUnavailable:
       std::fputs(kCheckVersion, stdout);
       std::fflush(stdout);
       return 0;
@@ -83,8 +75,7 @@ int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
     auto* block =
         static_cast<unsigned char*>(MemoryCreate(size + 16, UTIL_EXIT_ON_FAIL));
     (*dic.roots)[b] = block;
-    if (!UTIL_FileSeek(file.get(), header[b].start, UTIL_SEEK_SET) ||
-        UTIL_FileRead(file.get(), block, UTIL_READ_ITEM, size) != 1) {
+    if (!ReadBucket(file.get(), header[b].start, size, block)) {
       ClearDic();
       return 0;
     }

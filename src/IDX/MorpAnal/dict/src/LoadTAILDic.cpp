@@ -1,10 +1,9 @@
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 
-int LoadTAILDic(const char* dir) {
-  if (!DicDirFits(dir)) return 0;
-  DicShmLock lock(dir);
-  const SharedDic tails[] = {
+const std::array<SharedDic, 3>& TailDics() {
+  // Built on first use: the tables it points at are bound before main.
+  static const std::array<SharedDic, 3> tails = {{
       {"DICNTAIL", SHMKEY_NTAILDIC, SHMKEY_NTAILCON, &NTAILDic_Header,
        &NTAILDic_Roots, &sh_NTAILDIC_ptr, &sh_NTAILDIC_Cons_ptr,
        &NTAILDic_Cons, &NTAILDic_ConsLen},
@@ -14,8 +13,14 @@ int LoadTAILDic(const char* dir) {
       {"DICBTAIL", SHMKEY_BTAILDIC, SHMKEY_BTAILCON, &BTAILDic_Header,
        &BTAILDic_Roots, &sh_BTAILDIC_ptr, &sh_BTAILDIC_Cons_ptr,
        &BTAILDic_Cons, &BTAILDic_ConsLen},
-  };
-  for (const SharedDic& tail : tails) {
+  }};
+  return tails;
+}
+
+int LoadTAILDic(const char* dir) {
+  if (!DicDirFits(dir)) return 0;
+  DicShmLock lock(dir);
+  for (const SharedDic& tail : TailDics()) {
     // A missing file leaves what is attached until ClearDic; a failed read
     // releases the whole tail group.
     int loaded = LoadSharedDic(dir, tail);
