@@ -1,5 +1,5 @@
 // RunProgram: runs a built program as a real child process and collects
-// what it wrote to standard output and how it ended. Blocks until the
+// what it wrote to standard output and standard error and how it ended. Blocks until the
 // child exits. Not for use from several threads at once (fork).
 #ifndef TARVINO_TESTS_SUPPORT_RUNPROGRAM_H_
 #define TARVINO_TESTS_SUPPORT_RUNPROGRAM_H_
@@ -10,6 +10,7 @@
 struct ProgramResult {
   int exit_status = -1;  // -1 when the child did not exit normally
   std::string out;       // standard output
+  std::string err;       // standard error
 };
 
 // `program` is a path; `args` follow argv[0], which is the path itself.
