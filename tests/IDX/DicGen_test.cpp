@@ -58,7 +58,7 @@ TEST(DicGen, ThreeWordMainDictionaryMatchesHandWrittenBytes) {
   ASSERT_EQ(GenerateDictionaries("MAIN 가 31 12\nMAIN 가방 30\nMAIN 나 31\n"
                                  "JOSA 을 3\nEOMI 다 1\nBOJO 있 5\n"
                                  "NTAIL 들 a&1\nPTAIL 다 b&2\nBTAIL 에 c&3\n"
-                                 "CN 가방끈 가방+끈\n",
+                                 "CN 가방끈 가방_N 끈_N\n",
                                  dir.string()),
             "");
   std::string golden =
@@ -95,7 +95,7 @@ TEST(DicGen, WordListMakesEveryFileOfTheDirectory) {
   TAILDIC_NODE leaf = TailNodeAt(bytes + h.start, 1);
   EXPECT_EQ(leaf.han, KscUnit(0xC7, 0xDF));  // 했
   EXPECT_EQ(con.substr(leaf.InfoStart, leaf.InfoLen),
-            ToEucKr("하/xsv+었/ep+다/ef&7"));
+            ToEucKr("pvg|었/ep+다/ef&7"));
   fs::remove_all(dir);
 }
 
@@ -161,16 +161,18 @@ TEST(MakeHanBuf, UnitsAndBucketsOfEveryCharacterKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     std::string euc = ToEucKr(c.utf8);
-    uint16_t buf[kMaxWordUnits];
+    HANGUL buf[kMaxWordUnits];
     int bucket = -1;
     int n = MakeHanBuf(euc.c_str(), buf, kMaxWordUnits, &bucket);
     ASSERT_EQ(n, static_cast<int>(c.units.size()));
-    EXPECT_EQ(std::vector<uint16_t>(buf, buf + n), c.units);
+    std::vector<uint16_t> units;
+    for (int i = 0; i < n; ++i) units.push_back(buf[i].j_code);
+    EXPECT_EQ(units, c.units);
     if (n > 0) {
       EXPECT_EQ(bucket, c.bucket);
     }
   }
-  uint16_t two[2];
+  HANGUL two[2];
   int bucket;
   EXPECT_EQ(MakeHanBuf("ABC", two, 2, &bucket), 0);  // longer than the buffer
 }

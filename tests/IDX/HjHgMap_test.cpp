@@ -8,7 +8,7 @@
 
 #include "IDX/IDX.2001/DuemConv.h"
 #include "IDX/IDX.2001/Hanja2Hangul.h"
-#include "IDX/IDX.2001/HanjaTbl.h"
+#include "IDX/MorpAnal/dict/src/HanjaTbl.h"
 #include "IDX/IDX.2001/HjHgMap.h"
 
 namespace {
@@ -109,7 +109,7 @@ TEST(HanjaTbl, AgreesWithTheMapThroughIconv) {
 TEST(Hj2HgProc, ReadsOnlyKsx1001Hanja) {
   struct Case {
     H_CHAR in, out;
-    UWORD result;
+    std::uint16_t result;
   } cases[] = {
       {0xCAA1, 0xB0A1, 1},  // first Hanja reads 가
       {0xFDFE, 0xC8FA, 1},  // last reads 힐

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/KscTables.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
 
@@ -15,9 +16,11 @@ namespace {
 
 std::vector<uint16_t> Units(const char* utf8, int* bucket) {
   std::string euc = ToEucKr(utf8);
-  uint16_t buf[kMaxWordUnits];
+  HANGUL buf[kMaxWordUnits];
   int n = MakeHanBuf(euc.c_str(), buf, kMaxWordUnits, bucket);
-  return {buf, buf + n};
+  std::vector<uint16_t> units;
+  for (int i = 0; i < n; ++i) units.push_back(buf[i].j_code);
+  return units;
 }
 
 // The code of an exact word in the user trie, 0 when it is not there.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "IDX/IDX.2001/ConvertUTF.h"
-#include "IDX/IDX.2001/HANGUL.h"
+#include "IDX/MorpAnal/dict/src/HANGUL.h"
 #include "IDX/IDX.2001/IDX_UTF.h"
 #include "IDX/IDX.2001/Johab.h"
 

@@ -24,7 +24,8 @@ struct TrieNode {
 };
 
 struct Dictionary {
-  bool tail = false;  // TAILDIC_NODE records, reversed keys
+  bool tail = false;      // TAILDIC_NODE records with a content text
+  bool reversed = false;  // keys stored from the word's end (the tails)
   std::map<int, TrieNode> buckets;  // bucket -> virtual root
   std::string cons;                 // .CON text
 };
@@ -123,7 +124,11 @@ std::string GenerateDictionaries(std::string_view word_list,
                                        "DICBOJO",  "DICNTAIL", "DICPTAIL",
                                        "DICBTAIL", "DICCN"};
   std::map<std::string, Dictionary> dics;
-  for (int k = 0; k < 8; ++k) dics[kKinds[k]].tail = k >= 4;
+  for (int k = 0; k < 8; ++k) {
+    dics[kKinds[k]].tail = k >= 4;
+    // The compound-noun dictionary is searched from the word's start.
+    dics[kKinds[k]].reversed = k >= 4 && k < 7;
+  }
   std::string user;
 
   std::istringstream lines{std::string(word_list)};
@@ -145,11 +150,11 @@ std::string GenerateDictionaries(std::string_view word_list,
     if (it == dics.end() || !(fields >> word)) return where + "bad line";
     Dictionary& dic = it->second;
     std::string euc = ToEucKr(word);
-    uint16_t units[kMaxWordUnits];
+    HANGUL units[kMaxWordUnits];
     int bucket = -1;
     int count = MakeHanBuf(euc.c_str(), units, kMaxWordUnits, &bucket);
     if (count == 0) return where + "word does not convert";
-    if (dic.tail) {
+    if (dic.reversed) {
       // Tails are searched from the end of a word.
       std::reverse(units, units + count);
       int last = count - 1;
@@ -161,7 +166,7 @@ std::string GenerateDictionaries(std::string_view word_list,
     }
     TrieNode* node = &dic.buckets[bucket];
     for (int i = 0; i < count; ++i) {
-      auto& child = node->children[units[i]];
+      auto& child = node->children[units[i].j_code];
       if (!child) child = std::make_unique<TrieNode>();
       node = child.get();
     }
@@ -203,11 +208,23 @@ std::string GenerateDictionariesFromFile(const std::string& word_list_path,
   return GenerateDictionaries(text.str(), out_dir);
 }
 
-std::string GenerateTestKDic(const std::string& root) {
+namespace {
+
+std::string GenerateKDic(const std::string& root, const std::string& list) {
   std::string dir = root + "/lib/k_dic";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return "cannot make " + dir;
-  return GenerateDictionariesFromFile(
-      std::string(TARVINO_SUPPORT_DIR) + "/k_dic_words.txt", dir);
+  return GenerateDictionariesFromFile(list, dir);
+}
+
+}  // namespace
+
+std::string GenerateTestKDic(const std::string& root) {
+  return GenerateKDic(root, std::string(TARVINO_SUPPORT_DIR) + "/k_dic_words.txt");
+}
+
+std::string GenerateAnalysisKDic(const std::string& root) {
+  return GenerateKDic(
+      root, std::string(TARVINO_SUPPORT_DIR) + "/../IDX/data/k_dic_analysis.txt");
 }

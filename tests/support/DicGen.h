@@ -2,8 +2,14 @@
 // a dictionary directory ("lib/k_dic") in the analyser's binary format.
 // Word-list lines (blank lines and lines starting with "#" are skipped):
 //   MAIN|JOSA|EOMI|BOJO <word> <code>...     one trie entry with its codes
-//   NTAIL|PTAIL|BTAIL|CN <word> <content>    stored reversed for the tails
+//   NTAIL|PTAIL|BTAIL <word> <content>       keyed by the word reversed
+//   CN <word> <content>                      keyed from the word's start
 //   USER <text>                              one line of "USERDIC.DIC"
+// Contents are stored as given (EUC-KR); the analyser reads them as
+//   NTAIL  text/tag+text/tag..._...&count   (readings separated by "_")
+//   PTAIL  stemtag|text/tag+...&count
+//   BTAIL  anything&count
+//   CN     text_L text_L...|...             (L: the morpheme's class letter)
 // Returns an empty string on success, else what went wrong.
 #ifndef TARVINO_TESTS_DICGEN_H_
 #define TARVINO_TESTS_DICGEN_H_
@@ -20,6 +26,10 @@ std::string GenerateDictionariesFromFile(const std::string& word_list_path,
 // root/lib/k_dic, the directory IDX_InitIDX(root) loads. Programs that load
 // them touch the fixed segment keys: run them in a private IPC namespace.
 std::string GenerateTestKDic(const std::string& root);
+
+// The analysis fixture, tests/IDX/data/k_dic_analysis.txt, in
+// root/lib/k_dic; as GenerateTestKDic.
+std::string GenerateAnalysisKDic(const std::string& root);
 
 // UTF-8 text as EUC-KR bytes; empty when it does not convert.
 std::string ToEucKr(std::string_view utf8);

@@ -1,6 +1,6 @@
 #include "IDX/IDX.2001/Johab.h"
 
-#include "IDX/IDX.2001/HANGUL.h"
+#include "IDX/MorpAnal/dict/src/HANGUL.h"
 
 namespace {
 

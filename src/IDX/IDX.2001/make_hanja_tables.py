@@ -5,6 +5,7 @@ files in the formats the indexer loads at start-up).
 Writes, next to this script:
   HjHgMap_readings.inc  one Hangul reading for every code point of
                         U+3400..U+4DB5, U+4E00..U+9FA5 and U+F900..U+FA2D
+and in ../MorpAnal/dict/src:
   HanjaTbl_codes.inc    the EUC-KR code of the reading of each of the
                         4,888 KS X 1001 Hanja, in code order
 With --fixtures DIR it also writes DIR/HANJA2HANGUL.TBL (every reading of
@@ -45,6 +46,9 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The KS X 1001 reading table belongs to the dictionary layer, below the
+# indexer, which converts Hanja words for the dictionaries.
+DICT_SRC = os.path.join(HERE, '..', 'MorpAnal', 'dict', 'src')
 UNICODE = '/usr/share/unicode'
 LIBHANGUL = '/usr/share/libhangul/hanja/hanja.txt'
 
@@ -249,7 +253,7 @@ def write_map(reading_of):
 
 def write_ks_table(filed):
     codes = hangul_to_euckr(sorted(set(filed)))
-    with open(os.path.join(HERE, 'HanjaTbl_codes.inc'), 'w',
+    with open(os.path.join(DICT_SRC, 'HanjaTbl_codes.inc'), 'w',
               encoding='utf-8') as f:
         f.write(HEADER)
         for row, lead in enumerate(KS_LEADS):

@@ -185,7 +185,7 @@ TEST_F(DicLoadTest, FirstProcessFillsTheNineSegmentsTheNextAttaches) {
   TAILDIC_NODE leaf = TailNodeAt(PTAILDic_Roots[dabucket], 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(PTAILDic_Cons) + leaf.InfoStart,
                         leaf.InfoLen),
-            ToEucKr("하/xsv+었/ep+다/ef&7"));
+            ToEucKr("pvg|었/ep+다/ef&7"));
   EXPECT_EQ(isDicExist, 1);
   EXPECT_EQ(UserDic_Header[AsciiBucket('A')].items, 3u);
 

@@ -1,40 +1,79 @@
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 
-#include <array>
+#include "IDX/MorpAnal/dict/src/HanjaTbl.h"
+#include "IDX/MorpAnal/dict/src/KscTables.h"
+
+std::uint16_t is_HanJa = 0, is_AlPha = 0, is_DiGit = 0;
 
 namespace {
 
-constexpr int kJamoBuckets = 51;
+constexpr unsigned char kJamoLead = 0xA4;
+constexpr unsigned char kFirstTrail = 0xA1;
 
-// Johab vowel codes of the 21 modern vowels, in Unicode order.
-constexpr std::array<uint16_t, 21> kJung = {
-    3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
-// Final-consonant index (1..27, Unicode order) of the 30 consonant jamo of row
-// 0xA4; 0 for the three that cannot close a syllable.
-constexpr std::array<uint8_t, 30> kJamoFinal = {
-    1, 2, 3, 4, 5, 6, 7, 0, 8, 9, 10, 11, 12, 13, 14,
-    15, 16, 17, 0, 18, 19, 20, 21, 22, 0, 23, 24, 25, 26, 27};
-
-uint16_t JongCode(unsigned index) {
-  if (index == 0) return 1;
-  return static_cast<uint16_t>(index <= 16 ? index + 1 : index + 2);
+bool IsHanjaPair(unsigned char lead, unsigned char trail) {
+  return lead >= 0xCA && lead <= 0xFD && trail >= 0xA1 && trail <= 0xFE;
 }
 
-uint16_t Johab(unsigned cho, unsigned jung, unsigned jong) {
-  return static_cast<uint16_t>(0x8000 | cho << 10 | jung << 5 | jong);
+enum class Letters { kUpper, kAsWritten };
+
+// One conversion loop for both entry points; Wan2Jo refuses Hanja and sets
+// no flag.
+int Convert(const char* text, HANGUL* buf, std::size_t capacity, int* bucket,
+            Letters letters, bool read_hanja, bool set_flags) {
+  auto* p = reinterpret_cast<const unsigned char*>(text);
+  std::size_t n = 0;
+  if (bucket != nullptr) *bucket = -1;
+  if (set_flags) is_HanJa = is_AlPha = is_DiGit = 0;
+  while (*p != 0) {
+    if (n == capacity) return 0;
+    int b;
+    std::uint16_t unit;
+    if (*p < 0x80) {
+      b = AsciiBucket(*p);
+      if (b < 0) return 0;
+      unsigned char c = *p;
+      bool digit = c >= '0' && c <= '9';
+      if (letters == Letters::kUpper && c >= 'a' && c <= 'z')
+        c = static_cast<unsigned char>(c - 'a' + 'A');
+      if (set_flags) (digit ? is_DiGit : is_AlPha) = 1;
+      unit = static_cast<std::uint16_t>(c << 8 | c);
+      ++p;
+    } else {
+      if (p[1] == 0) return 0;
+      unsigned char lead = p[0], trail = p[1];
+      if (IsHanjaPair(lead, trail)) {
+        if (!read_hanja) return 0;
+        H_CHAR code = static_cast<H_CHAR>(lead << 8 | trail);
+        Hj2HgProc(&code);
+        lead = static_cast<unsigned char>(code >> 8);
+        trail = static_cast<unsigned char>(code);
+        if (lead < 0xB0) return 0;  // no reading: only syllables stand for one
+        if (set_flags) is_HanJa = 1;
+      }
+      b = KscBucket(lead, trail);
+      unit = KscUnit(lead, trail);
+      if (unit == 0) return 0;
+      p += 2;
+    }
+    if (n == 0 && bucket != nullptr) *bucket = b;
+    buf[n++] = HANGUL{unit};
+  }
+  return static_cast<int>(n);
 }
 
-// A table rather than iconv: a request process would otherwise load the
-// converter modules again for every user dictionary it reads.
-#include "KscSyllables.inc"
+int UnitBucket(HANGUL unit) {
+  const JO2WAN* row = Jo2WanRow(unit.j_code);
+  if (row == nullptr || row->bucket == kJo2WanNoBucket) return -1;
+  return row->bucket;
+}
 
 }  // namespace
 
 int KscBucket(unsigned char lead, unsigned char trail) {
-  if (lead == 0xA4 && trail >= 0xA1 && trail < 0xA1 + kJamoBuckets)
-    return trail - 0xA1;
-  if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
-    return (lead - 0xB0) * 94 + (trail - 0xA1) + kJamoBuckets;
+  if (lead == kJamoLead && trail >= kFirstTrail && trail < kFirstTrail + kKscJamoCount)
+    return trail - kFirstTrail;
+  if (lead >= 0xB0 && lead <= 0xC8 && trail >= kFirstTrail && trail <= 0xFE)
+    return (lead - 0xB0) * 94 + (trail - kFirstTrail) + kFirstSyllableBucket;
   return -1;
 }
 
@@ -45,48 +84,35 @@ int AsciiBucket(unsigned char c) {
   return -1;
 }
 
-uint16_t SyllableUnit(char32_t code) {
-  if (code < 0xAC00 || code > 0xD7A3) return 0;
-  unsigned s = code - 0xAC00;
-  return Johab(s / 588 + 2, kJung[s % 588 / 28], JongCode(s % 28));
-}
-
-uint16_t KscUnit(unsigned char lead, unsigned char trail) {
+std::uint16_t KscUnit(unsigned char lead, unsigned char trail) {
   int bucket = KscBucket(lead, trail);
   if (bucket < 0) return 0;
-  if (bucket >= kJamoBuckets)
-    return SyllableUnit(kKscSyllables[bucket - kJamoBuckets]);
-  if (bucket < 30) {
-    unsigned final_index = kJamoFinal[bucket];
-    return final_index == 0 ? 0 : Johab(1, 2, JongCode(final_index));
-  }
-  return Johab(1, kJung[bucket - 30], 1);
+  if (bucket >= kFirstSyllableBucket)
+    return conv_tbl[bucket - kFirstSyllableBucket].johab;
+  return cnvt_tbl_jaso[bucket].johab;
 }
 
-int MakeHanBuf(const char* word, uint16_t* buf, std::size_t capacity,
+int MakeHanBuf(const char* word, HANGUL* buf, std::size_t capacity,
                int* bucket) {
-  auto* p = reinterpret_cast<const unsigned char*>(word);
-  std::size_t n = 0;
-  *bucket = -1;
-  while (*p != 0) {
-    if (n == capacity) return 0;
-    int b;
-    uint16_t unit;
-    if (*p < 0x80) {
-      b = AsciiBucket(*p);
-      if (b < 0) return 0;
-      unsigned char c = *p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p;
-      unit = static_cast<uint16_t>(c << 8 | c);
-      ++p;
-    } else {
-      if (p[1] == 0) return 0;
-      b = KscBucket(p[0], p[1]);
-      unit = KscUnit(p[0], p[1]);
-      if (unit == 0) return 0;
-      p += 2;
-    }
-    if (n == 0) *bucket = b;
-    buf[n++] = unit;
-  }
-  return static_cast<int>(n);
+  return Convert(word, buf, capacity, bucket, Letters::kUpper, true, true);
+}
+
+int Wan2Jo(const char* text, HANGUL* buf, std::size_t capacity) {
+  return Convert(text, buf, capacity, nullptr, Letters::kAsWritten, false, false);
+}
+
+int GetJosaHeaderIndex(HANGUL unit) { return UnitBucket(unit); }
+int GetEomiHeaderIndex(HANGUL unit) { return UnitBucket(unit); }
+int GetBojoHeaderIndex(HANGUL unit) { return UnitBucket(unit); }
+int GetTailHeaderIndex(HANGUL unit) { return UnitBucket(unit); }
+
+int GetNoJongIndex(int bucket) {
+  if (bucket < kFirstSyllableBucket || bucket > kLastSyllableBucket) return -1;
+  return NoJongIdx[bucket - kFirstSyllableBucket];
+}
+
+int compare_value(const void* a, const void* b) {
+  auto x = static_cast<const CODE_BUCKET*>(a)->code;
+  auto y = static_cast<const CODE_BUCKET*>(b)->code;
+  return x < y ? -1 : x > y ? 1 : 0;
 }

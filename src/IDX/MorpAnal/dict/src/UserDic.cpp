@@ -4,6 +4,7 @@
 #include <string>
 
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
+#include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/util-lib/Memory.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
@@ -28,18 +29,6 @@ void Grow(int b, uint32_t nodes) {
   UserDic_Header[b].size += nodes * static_cast<uint32_t>(kDicNodeBytes);
 }
 
-// The sibling scan: the match's index, or false with p one past the node
-// that ended the group.
-bool ScanGroup(int b, uint16_t unit, uint32_t& p) {
-  while (p < UserDic_Header[b].items) {
-    DIC_NODE n = Node(b, p);
-    if (n.han == unit) return true;
-    ++p;
-    if (n.brk) break;
-  }
-  return false;
-}
-
 }  // namespace
 
 void InitUserDicHeader() {
@@ -51,13 +40,13 @@ void InitUserDicHeader() {
   isDicExist = 0;
 }
 
-uint32_t UD_InsertStrInTrieEnd(const uint16_t* units, int count, int bucket,
+uint32_t UD_InsertStrInTrieEnd(const HANGUL* units, int count, int bucket,
                                int code) {
   uint32_t first = UserDic_Header[bucket].items;
   Grow(bucket, static_cast<uint32_t>(count));
   for (int k = 0; k < count; ++k) {
     DIC_NODE n;
-    n.han = units[k];
+    n.han = units[k].j_code;
     n.brk = true;
     bool last = k + 1 == count;
     n.next = last ? 0 : 1;
@@ -67,17 +56,17 @@ uint32_t UD_InsertStrInTrieEnd(const uint16_t* units, int count, int bucket,
   return first;
 }
 
-void UD_InsertCharInTrieMiddle(uint16_t unit, int bucket, uint32_t p) {
+void UD_InsertCharInTrieMiddle(HANGUL unit, int bucket, uint32_t p) {
   uint32_t items = UserDic_Header[bucket].items;
   Grow(bucket, 1);
   unsigned char* at = UserDic_Roots[bucket] + p * kDicNodeBytes;
   MemoryMove(at + kDicNodeBytes, at, (items - p) * kDicNodeBytes);
   DIC_NODE n;
-  n.han = unit;
+  n.han = unit.j_code;
   Put(bucket, p, n);
 }
 
-int UD_InsertWordInTrieDic(const uint16_t* units, int count, int bucket,
+int UD_InsertWordInTrieDic(const HANGUL* units, int count, int bucket,
                            int code) {
   if (count <= 0 || bucket < 0 || bucket >= kDicBuckets) return 0;
   if (UserDic_Header[bucket].items == 0) {
@@ -88,7 +77,7 @@ int UD_InsertWordInTrieDic(const uint16_t* units, int count, int bucket,
   for (int i = 0; i < count; ++i) {
     bool last = i + 1 == count;
     uint32_t p = group;
-    if (!ScanGroup(bucket, units[i], p)) {
+    if (UD_SearchCharInCurrentLevel(units[i], bucket, &p) == 0) {
       UD_InsertCharInTrieMiddle(units[i], bucket, p);
       // Links that jumped over p now land one node short.
       for (uint32_t j = 0; j < p; ++j) {
@@ -138,7 +127,7 @@ int UD_InsertWordInTrieDic(const uint16_t* units, int count, int bucket,
 }
 
 int UD_InsertWord(const char* word, int code) {
-  uint16_t units[kMaxWordUnits];
+  HANGUL units[kMaxWordUnits];
   int bucket = -1;
   int count = MakeHanBuf(word, units, kMaxWordUnits, &bucket);
   if (count == 0 || bucket < 0) return 0;

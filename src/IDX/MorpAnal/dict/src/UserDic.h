@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "IDX/MorpAnal/dict/src/DicStore.h"
+#include "IDX/MorpAnal/dict/src/HANGUL.h"
 
 extern DicHeaderArray& UserDic_Header;  // size and items per bucket
 extern DicRootArray& UserDic_Roots;     // the bucket's block, or nullptr
@@ -22,13 +23,13 @@ void InitUserDicHeader();
 int LoadUserDic(const char* dir);
 // 1 when the word is in the trie afterwards, 0 when it does not convert.
 int UD_InsertWord(const char* word, int code);
-int UD_InsertWordInTrieDic(const uint16_t* units, int count, int bucket,
+int UD_InsertWordInTrieDic(const HANGUL* units, int count, int bucket,
                            int code);
 // Appends units as a chain of single-node groups, the last carrying code;
 // returns the index of the chain's first node.
-uint32_t UD_InsertStrInTrieEnd(const uint16_t* units, int count, int bucket,
+uint32_t UD_InsertStrInTrieEnd(const HANGUL* units, int count, int bucket,
                                int code);
 // Inserts a node for unit at p, moving the nodes from p on up by one.
-void UD_InsertCharInTrieMiddle(uint16_t unit, int bucket, uint32_t p);
+void UD_InsertCharInTrieMiddle(HANGUL unit, int bucket, uint32_t p);
 
 #endif  // TARVINO_IDX_USERDIC_H_

@@ -8,14 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "IDX/IDX.2001/IdxTypes.h"
-
 // A two-byte KS X 1001 code, lead byte in the high half.
 using H_CHAR = std::uint16_t;
 
 inline constexpr std::size_t kHanjaTblSize = 4888;
 extern const std::uint16_t HanjaTbl[kHanjaTblSize];
 
-UWORD Hj2HgProc(H_CHAR* han_char);
+std::uint16_t Hj2HgProc(H_CHAR* han_char);
 
 #endif  // TARVINO_IDX_HANJATBL_H_

@@ -1,4 +1,4 @@
-#include "IDX/IDX.2001/HanjaTbl.h"
+#include "IDX/MorpAnal/dict/src/HanjaTbl.h"
 
 #include <iterator>
 
@@ -20,7 +20,7 @@ constexpr std::uint16_t HanjaTbl[] = {
 static_assert(std::size(HanjaTbl) == kHanjaTblSize);
 static_assert(HanjaTbl[0] == 0xB0A1 && HanjaTbl[kHanjaTblSize - 1] == 0xC8FA);
 
-UWORD Hj2HgProc(H_CHAR* han_char) {
+std::uint16_t Hj2HgProc(H_CHAR* han_char) {
   const unsigned lead = *han_char >> 8;
   const unsigned trail = *han_char & 0xFF;
   if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail ||
