@@ -3,6 +3,7 @@
 // by IDX_InitIDX; run it in a private IPC namespace).
 //
 //   tarvino_idxprobe ROOT search WORD...
+//   tarvino_idxprobe ROOT word < WORDS
 //
 // Every match of every dictionary for each UTF-8 word, one line each, fields
 // separated by tabs:
@@ -11,11 +12,18 @@
 //   WORD ntail|ptail|btail LEN CONTENT        matches of the reversed word
 //   WORD cn LEN CONTENT                       prefix matches of the word
 // and "WORD<TAB>-" for a word that does not convert or matches nothing.
+//
+// The word mode reads one UTF-8 word a line ("\n" or "\r\n") and prints
+// one line for each, WORD<TAB>ENTRIES: the index words GetIndexFromOneWord
+// selects, as support/AnalysisFormat.h describes ("-" when it returned 0).
+// Checks outside the tests read these lines: their form stays as it is.
+//
 // A failed IDX_InitIDX prints "init: " and its code on standard error and
 // exits 1.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +32,7 @@
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/TailDicSearch.h"
 #include "common/IconvString.h"
+#include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
 
 namespace {
@@ -90,18 +99,29 @@ std::vector<std::string> SearchLines(const std::string& word) {
 }
 
 int Usage() {
-  std::fputs("usage: tarvino_idxprobe ROOT search WORD...\n", stderr);
+  std::fputs("usage: tarvino_idxprobe ROOT search WORD...\n"
+             "       tarvino_idxprobe ROOT word < WORDS\n",
+             stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || std::strcmp(argv[2], "search") != 0) return Usage();
+  const bool search = argc >= 3 && std::strcmp(argv[2], "search") == 0;
+  const bool word = argc == 3 && std::strcmp(argv[2], "word") == 0;
+  if (!search && !word) return Usage();
   int rc = IDX_InitIDX(argv[1]);
   if (rc != 0) {
     std::fprintf(stderr, "init: %d\n", rc);
     return 1;
+  }
+  if (word) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::printf("%s\n", IndexLine(line).c_str());
+    }
   }
   for (int a = 3; a < argc; ++a) {
     std::vector<std::string> lines = SearchLines(argv[a]);

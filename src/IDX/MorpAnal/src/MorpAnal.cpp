@@ -1,0 +1,142 @@
+#include "IDX/MorpAnal/src/MorpAnal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "IDX/MorpAnal/dict/src/DicSearch.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
+#include "IDX/MorpAnal/src/AnalysisSteps.h"
+
+namespace {
+
+bool CompleteSyllable(HANGUL u) {
+  const unsigned cho = u.cho(), jung = u.jung(), jong = u.jong();
+  if (u.sign() != 1 || cho < 2 || cho > 20) return false;
+  if (jung < 3 || jung > 29) return false;
+  if (jung == 8 || jung == 9 || jung == 16 || jung == 17 || jung == 24 || jung == 25)
+    return false;
+  return jong >= 1 && jong <= 29 && jong != 18;
+}
+
+// Working areas of one word, kept out of the stack (the text analyses alone
+// are some hundred kilobytes).
+DIC_RESULT DicMatches[kMaxDicResults];
+tCNMORP_RESULT CNMorpRes[kMaxReadings];
+ITF_MA_RESULT UnknownAnalyses;
+
+int Unknown(HANGUL* word, int len) {
+  return KAnalysisUnknownWord(word, static_cast<UWORD>(len), &UnknownAnalyses) != 0 ? 1 : 0;
+}
+
+// Text analyses into MorpResult, each morpheme's label given by label(item,
+// analysis) as a C string.
+template <class Result, class Label>
+int CopyTextAnalyses(const Result* res, int count, int max_morphemes, Label label) {
+  MorpResult_Index = 0;
+  count = std::min(count, kMaxReadings);
+  for (int i = 0; i < count; ++i) {
+    int morphemes = std::min<int>(res[i].nMorp, max_morphemes);
+    for (int j = 0; j < morphemes; ++j) {
+      const auto& item = res[i].MI[j];
+      // The text field may be full, without its NUL.
+      const auto* text = reinterpret_cast<const char*>(item.Morpheme);
+      std::string bounded(text, strnlen(text, sizeof item.Morpheme));
+      HANGUL units[kMaxMorphemeUnits];
+      int n = Wan2Jo(bounded.c_str(), units, kMaxMorphemeUnits);
+      if (n == 0) return 0;
+      SetMorpheme(MorpResult[i].MI[j], units, n, label(item));
+    }
+    MorpResult[i].nMorp = static_cast<UWORD>(morphemes);
+  }
+  MorpResult_Index = static_cast<UWORD>(count);
+  return 1;
+}
+
+}  // namespace
+
+int CheckJohabStr(const JO_CHAR* han_word, int hword_len) {
+  for (int i = 0; i < hword_len; ++i)
+    if (!CompleteSyllable(han_word[i])) return 0;
+  return 1;
+}
+
+int CompJStr(const JO_CHAR* s1, int s1_len, const JO_CHAR* s2, int s2_len) {
+  if (s1_len != s2_len) return 1;
+  return std::equal(s1, s1 + s1_len, s2) ? 0 : 1;
+}
+
+int CopyCNMAResultToMorpResult(const tCNMORP_RESULT* CNMorpRes, int CNMorpRes_Index) {
+  char tag[8];
+  return CopyTextAnalyses(CNMorpRes, CNMorpRes_Index, kMaxMorphemes,
+                          [&](const tCNMORP_ITEM& item) {
+                            ConvertCNInfoToNewDicInfo(item.info, tag);
+                            return static_cast<const char*>(tag);
+                          });
+}
+
+int CopyUserAnsDicResultToMorpResult(const tUADMORP_RESULT* UADMorpRes,
+                                     int UADMorpRes_Index) {
+  return CopyTextAnalyses(UADMorpRes, UADMorpRes_Index, kMaxMorphemes,
+                          [](const tUADMORP_ITEM& item) {
+                            return item.info == 'N' ? "ncn" : "nuk";
+                          });
+}
+
+int CopyITFMAResultToMorpResult(const ITF_MA_RESULT& ma_res) {
+  char tag[sizeof(ITF_MORP_ITEM::info) + 1];
+  return CopyTextAnalyses(ma_res.IMR, std::min<int>(ma_res.MARes_num, 20), 32,
+                          [&](const ITF_MORP_ITEM& item) {
+                            std::copy(item.info, item.info + sizeof item.info, tag);
+                            tag[sizeof item.info] = '\0';
+                            return static_cast<const char*>(tag);
+                          });
+}
+
+int MorpAnal_J(HANGUL* han_word, int hword_len) {
+  MorpResult_Index = 0;
+  for (int i = 0; i < hword_len; ++i)
+    if (GetJosaHeaderIndex(han_word[i]) < 0) return Unknown(han_word, hword_len);
+
+  const int h_idx = GetJosaHeaderIndex(han_word[0]);
+  const UWORD len = static_cast<UWORD>(hword_len);
+  std::uint16_t matches = 0;
+  MorpResult_Index = 0;
+  if (SearchUserDic(han_word, hword_len, h_idx, DicMatches, &matches) != 0 &&
+      KAnalysisWord(han_word, len, DicMatches, matches, 1000) != 0)
+    return 1;
+
+  UWORD compounds = 0;
+  if (CheckCompNounWord(han_word, len, h_idx, CNMorpRes, &compounds) == 1 &&
+      CopyCNMAResultToMorpResult(CNMorpRes, compounds) != 0)
+    return 1;
+
+  // The numeral analysis comes in here once it is built; until then no
+  // numeral readings are stored.
+  MorpResult_Index = 0;
+
+  if (SearchDic(han_word, hword_len, h_idx, DicMatches, &matches) == 0)
+    return Unknown(han_word, hword_len);
+  if (KAnalysisWord(han_word, len, DicMatches, matches, 1000) != 0) return 1;
+  return Unknown(han_word, hword_len);
+}
+
+int GetIndexFromOneWord(const JO_CHAR* han_word, int hword_len,
+                        JO_INDEX_WORD* idx_words, int /*mode*/) {
+  SusaMorpResult_Index = 0;
+  // The input is Johab syllables: whatever the user-dictionary loader read
+  // last must not steer the unknown-word analysis.
+  is_HanJa = 0;
+  is_DiGit = 0;
+  if (hword_len <= 0 || hword_len > kMaxWordLen) return 0;
+  std::copy(han_word, han_word + hword_len, idx_words->org_str);
+  idx_words->org_str_len = static_cast<UBYTE>(hword_len);
+  if (CheckJohabStr(han_word, hword_len) == 0) return 0;
+  // The analysis may rewrite and extend its word: it gets a copy with room.
+  HANGUL word[kMaxWordUnits + 2] = {};
+  std::copy(han_word, han_word + hword_len, word);
+  int result = MorpAnal_J(word, hword_len);
+  if (result == 0) return 0;
+  FilterJOIndexWord(idx_words);
+  return result;
+}

@@ -1,0 +1,61 @@
+// The golden analysis table: every row of tests/IDX/data/analysis_golden.txt
+// through IDX_InitIDX on the analysis fixture and GetIndexFromOneWord, and the
+// same words through tarvino_idxprobe's word mode.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "IDX/IDX.2001/IDX.h"
+#include "support/AnalysisFormat.h"
+#include "support/DicGen.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::vector<std::string> GoldenRows() {
+  std::ifstream in(TARVINO_SOURCE_DIR "/tests/IDX/data/analysis_golden.txt");
+  std::vector<std::string> rows;
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') rows.push_back(line);
+  return rows;
+}
+
+std::string WordOf(const std::string& row) { return row.substr(0, row.find('\t')); }
+
+std::string LastColumn(const std::string& row) { return row.substr(row.rfind('\t') + 1); }
+
+}  // namespace
+
+TEST(Analysis, GoldenRows) {
+  TempDir root;
+  ASSERT_EQ(GenerateAnalysisKDic(root.str()), "");
+  ASSERT_EQ(IDX_InitIDX(root.str().c_str()), 0);
+  const std::vector<std::string> rows = GoldenRows();
+  ASSERT_FALSE(rows.empty());
+  for (const std::string& row : rows) EXPECT_EQ(GoldenRow(WordOf(row)), row);
+  IDX_CloseIDX();
+}
+
+TEST(Analysis, ProbeWordModePrintsTheIndexColumn) {
+  TempDir root;
+  ASSERT_EQ(GenerateAnalysisKDic(root.str()), "");
+  std::string input, expected;
+  for (const std::string& row : GoldenRows()) {
+    input += WordOf(row) + "\r\n";
+    expected += WordOf(row) + "\t" + LastColumn(row) + "\n";
+  }
+  // A token the index method would not analyse, and an empty line.
+  input += "가a\n\n";
+  expected += "가a\t-\n\t-\n";
+  std::string words = root.str() + "/words";
+  std::ofstream(words) << input;
+  ProgramResult r = RunProgram("/bin/sh", {"-c", BinPath("tarvino_idxprobe") + " " +
+                                                     root.str() + " word < " + words});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, expected);
+}
