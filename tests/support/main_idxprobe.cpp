@@ -31,6 +31,7 @@
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/TailDicSearch.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 #include "common/IconvString.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
@@ -129,5 +130,9 @@ int main(int argc, char** argv) {
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   }
   IDX_CloseIDX();
+  // The user dictionary lives until the process ends; freeing it here keeps
+  // leak checkers quiet, since its roots sit in a mapped block they do not
+  // scan.
+  InitUserDicHeader();
   return 0;
 }

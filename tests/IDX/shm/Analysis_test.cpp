@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IDX/IDX.2001/IDX.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
 #include "support/RunProgram.h"
@@ -39,6 +40,7 @@ TEST(Analysis, GoldenRows) {
   ASSERT_FALSE(rows.empty());
   for (const std::string& row : rows) EXPECT_EQ(GoldenRow(WordOf(row)), row);
   IDX_CloseIDX();
+  InitUserDicHeader();  // kept by the close; a leak checker would see it
 }
 
 TEST(Analysis, ProbeWordModePrintsTheIndexColumn) {

@@ -11,6 +11,7 @@
 #include "support/DicGen.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/MorpAnal/dict/src/UserDic.h"
 #include "IDX/IDX.2001/HanjaReadingTable.h"
 #include "IDX/IDX.2001/IDX.h"
 #include "../IdxTestFiles.h"
@@ -50,6 +51,7 @@ TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
     // Closing keeps the Hanja tables.
     EXPECT_EQ(GetHangulChars(0x5B79, buf), 1);
   }
+  InitUserDicHeader();  // kept by the close; a leak checker would see it
   RemoveSegments();
 }
 
