@@ -2,17 +2,25 @@
 // tokenizer over 10 MB of generated mixed Korean and Latin prose, cut into
 // section values of at most 100,000 bytes (MB/s of UTF-8 in), next to the
 // bare UTF-8 decoding every value goes through first; and English suffix
-// stripping over inflected words (words/s).
+// stripping over inflected words (words/s); and requests 104 (by token) and
+// 106 (by analysis) of IDX_MainProc over the same values (MB/s, words/s),
+// with the analysis fixture's dictionaries, loaded in an IPC namespace of
+// the program's own (the segment keys are fixed; needs root).
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "IDX/IDX.2001/IDX.h"
 #include "IDX/IDX.2001/IDX_UTF.h"
 #include "IDX/IDX.2001/IDX_strip_affixes.h"
 #include "IDX/IDX.2001/Tokenizer.h"
+#include "support/DicGen.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -156,6 +164,62 @@ void BM_StripAffixes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StripAffixes)->Unit(benchmark::kMillisecond);
+
+std::size_t Words(const std::vector<std::string>& values) {
+  std::size_t n = 0;
+  for (const std::string& v : values) {
+    bool in_word = false;
+    for (const char c : v) {
+      const bool blank = c == ' ';
+      if (!blank && !in_word) ++n;
+      in_word = !blank;
+    }
+  }
+  return n;
+}
+
+// The indexer over the analysis fixture, loaded once for the program.
+bool IndexerReady() {
+  static TempDir root;
+  static const bool ready = ::unshare(CLONE_NEWIPC) == 0 &&
+                            GenerateAnalysisKDic(root.str()).empty() &&
+                            IDX_InitIDX(root.str().c_str()) == 0;
+  return ready;
+}
+
+void BM_Request(benchmark::State& state) {
+  if (!IndexerReady()) {
+    state.SkipWithError("no private IPC namespace, or the fixture did not load");
+    return;
+  }
+  const auto& values = TenMegabytes();
+  const auto req = static_cast<unsigned char>(state.range(0));
+  // A value of 100,000 bytes makes far fewer terms than this.
+  std::vector<POSTINFO> posts(200000);
+  std::vector<char> value;
+  STRUCT_OPTION_IDX opt{};
+  std::size_t terms = 0;
+  for (auto _ : state) {
+    for (const std::string& v : values) {
+      value.assign(v.c_str(), v.c_str() + v.size() + 1);
+      terms += static_cast<std::size_t>(IDX_MainProcCapped(
+          req, value.data(), posts.data(), posts.size(), 0, opt));
+    }
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(Bytes(values)) * runs / 1e6,
+                         benchmark::Counter::kIsRate);
+  state.counters["words/s"] = benchmark::Counter(
+      static_cast<double>(Words(values)) * runs, benchmark::Counter::kIsRate);
+  state.counters["terms/s"] = benchmark::Counter(static_cast<double>(terms),
+                                                 benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Request)
+    ->Arg(IDX_REQ_BY_TOKEN)
+    ->Arg(IDX_REQ_BY_MA)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,6 +18,9 @@
 // selects, as support/AnalysisFormat.h describes ("-" when it returned 0).
 // Checks outside the tests read these lines: their form stays as it is.
 //
+// A request code in place of the mode runs the request mode
+// (support/ProbeRequestMode.h).
+//
 // A failed IDX_InitIDX prints "init: " and its code on standard error and
 // exits 1.
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include "common/IconvString.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
+#include "support/ProbeRequestMode.h"
 
 namespace {
 
@@ -109,6 +113,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (IsRequestMode(argc, argv)) return RunRequestMode(argc, argv);
   const bool search = argc >= 3 && std::strcmp(argv[2], "search") == 0;
   const bool word = argc == 3 && std::strcmp(argv[2], "word") == 0;
   if (!search && !word) return Usage();

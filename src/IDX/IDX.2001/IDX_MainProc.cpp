@@ -3,14 +3,14 @@
 #include "IDX/IDX.2001/IDX.h"
 #include "IDX/IDX.2001/IDX_AddIndexBigram.h"
 #include "IDX/IDX.2001/IDX_HanjaToHangul.h"
+#include "IDX/IDX.2001/IDX_IndexMethods.h"
 #include "IDX/IDX.2001/IDX_Options.h"
 #include "IDX/IDX.2001/IDX_StopWordRequest.h"
 
 namespace {
 
 // One request code: the operation that serves it and whether the pair step
-// follows. An operation not linked in yet (nullptr) answers 0 and writes
-// nothing, as every code the indexer does not serve.
+// follows.
 using TermMethod = int (*)(char* data, POSTINFO* PostInfo,
                            std::size_t postCap);
 
@@ -28,17 +28,17 @@ int HanjaToHangul(char* data, POSTINFO* PostInfo, std::size_t postCap) {
 
 constexpr RequestRow kRequests[] = {
     {IDX_REQ_NOTHING, Nothing, false},
-    {IDX_REQ_AS_IS, nullptr, false},
-    {IDX_REQ_NUMERIC, nullptr, false},
-    {IDX_REQ_BY_TOKEN, nullptr, true},
-    {IDX_REQ_BY_CHAR, nullptr, true},
-    {IDX_REQ_BY_MA, nullptr, true},
-    {IDX_REQ_AS_IS_MA, nullptr, false},
-    {IDX_REQ_BY_MIX_CHAR, nullptr, true},
-    {IDX_REQ_BY_MIX_MA, nullptr, true},
-    {IDX_REQ_DNA, nullptr, false},
-    {IDX_REQ_TR_DNA, nullptr, false},
-    {IDX_REQ_PROTEIN, nullptr, false},
+    {IDX_REQ_AS_IS, IDX_IndexAsIs, false},
+    {IDX_REQ_NUMERIC, IDX_IndexAsNumeric, false},
+    {IDX_REQ_BY_TOKEN, IDX_IndexByToken, true},
+    {IDX_REQ_BY_CHAR, IDX_IndexByChar, true},
+    {IDX_REQ_BY_MA, IDX_IndexByMA, true},
+    {IDX_REQ_AS_IS_MA, IDX_IndexAsIsMA, false},
+    {IDX_REQ_BY_MIX_CHAR, IDX_IndexByMixChar, true},
+    {IDX_REQ_BY_MIX_MA, IDX_IndexByMixMA, true},
+    {IDX_REQ_DNA, IDX_IndexDNA, false},
+    {IDX_REQ_TR_DNA, IDX_IndexTRDNA, false},
+    {IDX_REQ_PROTEIN, IDX_IndexProtein, false},
     {IDX_REQ_HANJA_TO_HANGUL, HanjaToHangul, false},
 };
 
@@ -60,7 +60,7 @@ int IDX_MainProcCapped(unsigned char req, char* data, POSTINFO* PostInfo,
     return IDX_StopWordRequest(req, data);
   }
   const RequestRow* row = FindRequest(req);
-  if (row == nullptr || row->method == nullptr || data == nullptr) return 0;
+  if (row == nullptr || data == nullptr) return 0;
   const int count = row->method(data, PostInfo, postCap);
   if (row->pairs && IdxBigram != 0) {
     return IDX_AddIndexBigram(PostInfo, count, postCap);
