@@ -1,6 +1,5 @@
 // The search handlers: RETRIEVE and MULTIPLE_RETRIEVE.
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 
 #include "dserver/ComposeSetKey.h"
@@ -10,8 +9,6 @@
 #include "dserver/dserver_handlers.h"
 
 namespace {
-
-constexpr const char* kAllTables = "_TARVINO_ALL_TABLES_";
 
 int Fail(Cparameter_t& answer, int code, const char* text) {
   answer.ERRCODE = code;
@@ -47,29 +44,20 @@ int ResolveMembers(const Cparameter_t& request,
     return 0;
   }
   for (const std::string& name : request.TABLE_NAME) {
-    const std::size_t dot = name.find('.');
-    if (dot == std::string::npos)
-      return Fail(answer, -1202,
-                  "dTARVINO Table name format should be SERVER_ID.TABLE_NAME");
     int32_t id = 0;
-    const char* first = name.data();
-    const auto [end, ec] = std::from_chars(first, first + dot, id);
-    const bool readable = ec == std::errc() && end == first + dot;
+    std::string table;
+    if (int rc = SplitTableName(name, id, table, answer)) return rc;
     auto known = std::find_if(members.begin(), members.end(),
                               [&](const dt_Request_t& m) {
-                                return readable && m.server_id == id;
+                                return m.server_id == id;
                               });
     if (known == members.end()) {
       dt_Request_t member = MemberRequest(request, id, members.size());
-      // An id that does not read as a number names no member.
-      int rc = readable ? FillMemberAddress(id, member)
-                        : (plox.members.empty() ? -1001 : -1002);
-      if (rc != 0)
-        return Fail(answer, rc, "There is no server with the server id");
+      if (int rc = FillNamedMemberAddress(id, member, answer)) return rc;
       members.push_back(std::move(member));
       known = members.end() - 1;
     }
-    known->request.TABLE_NAME.push_back(name.substr(dot + 1));
+    known->request.TABLE_NAME.push_back(std::move(table));
   }
   return 0;
 }

@@ -14,5 +14,7 @@ int DO_dSortBySection(Cparameter_t& request, Cparameter_t& answer);
 int DO_dGetDocuments(Cparameter_t& request, Cparameter_t& answer,
                      bool fromResult);
 int DO_dGetSetInfo(Cparameter_t& request, Cparameter_t& answer);
+// Not served: the dispatcher routes no request kind to it.
+int DO_dBrowseAllDocuments(const Cparameter_t& request, Cparameter_t& answer);
 
 #endif  // TARVINO_DSERVER_DSERVER_HANDLERS_H_

@@ -1,9 +1,43 @@
 #include "dserver/dt_Request_t.h"
 
+#include <charconv>
 #include <limits>
 
 #include "dserver/PLOX_t.h"
 #include "dserver/dSETSTAT_t.h"
+
+namespace {
+
+int NoServer(Cparameter_t& answer, int code) {
+  answer.ERRCODE = code;
+  answer.ERRMSG = "There is no server with the server id";
+  return code;
+}
+
+}  // namespace
+
+int SplitTableName(const std::string& name, int32_t& server_id,
+                   std::string& table, Cparameter_t& answer) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos) {
+    answer.ERRCODE = -1202;
+    answer.ERRMSG = "dTARVINO Table name format should be SERVER_ID.TABLE_NAME";
+    return -1202;
+  }
+  const char* first = name.data();
+  const auto [end, ec] = std::from_chars(first, first + dot, server_id);
+  // An id that does not read as a number names no member.
+  if (ec != std::errc() || end != first + dot)
+    return NoServer(answer, plox.members.empty() ? -1001 : -1002);
+  table = name.substr(dot + 1);
+  return 0;
+}
+
+int FillNamedMemberAddress(int32_t server_id, dt_Request_t& member,
+                           Cparameter_t& answer) {
+  const int rc = FillMemberAddress(server_id, member);
+  return rc == 0 ? 0 : NoServer(answer, rc);
+}
 
 int FillMemberAddress(int32_t server_id, dt_Request_t& member) {
   if (server_id < std::numeric_limits<int16_t>::min() ||

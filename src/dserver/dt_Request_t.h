@@ -22,6 +22,21 @@ struct dt_Request_t {
   Cparameter_t response;
 };
 
+// The table name by which a client asks every member's tables.
+inline constexpr const char* kAllTables = "_TARVINO_ALL_TABLES_";
+
+// Splits a client's table name "SERVER_ID.TABLE_NAME" at its first ".".
+// 0; -1202 when there is none; when the id part is no number, the code of
+// an id the directory does not know. On failure the answer holds the code
+// and its text.
+int SplitTableName(const std::string& name, int32_t& server_id,
+                   std::string& table, Cparameter_t& answer);
+
+// FillMemberAddress for a member the client named: on failure the answer
+// holds the directory's code and its text.
+int FillNamedMemberAddress(int32_t server_id, dt_Request_t& member,
+                           Cparameter_t& answer);
+
 // Sets the member's host and port from the member directory: 0, or the
 // directory's code (-1001 empty directory, -1002 unknown id) leaving them
 // empty, so that member's exchange fails.

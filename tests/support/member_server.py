@@ -59,6 +59,8 @@ in fixture order for Method 0 and by descending weight otherwise, and stores
 them as a new result set; RETRIEVE_IN_RESULT filters a stored set the same
 way; SORT_BY_SECTION sorts a stored set by the named sections (Sorting_Key_Type
 1 numeric, else lower-cased text; Order true descending) into a new set;
+BROWSE_ALL_DOCUMENTS stores every document of the requested tables, in
+fixture order, as a new set and answers its Set_ID and totals;
 GET_BULK_DOCUMENTS_FROM_RESULT answers Counter documents of a set from
 Start_Position (0: to the end); GET_DOCUMENTS_WITH_IDS answers the documents
 named by Table_Id and Document_Id, in request order (a Set_ID other than 0
@@ -445,6 +447,12 @@ class Member:
                     self.documents_xml(hits, [], faults) + "</Document_Group>")
         return out
 
+    def do_browse(self, req, faults):
+        tables = req.get("TABLE_NAME", [])
+        docs = self.fixture.get("documents", [])
+        return self.set_answer(
+            [i for i, d in enumerate(docs) if d.get("table") in tables], faults)
+
     def do_retrieve_in_result(self, req, faults):
         source = self.stored(req.get("SET_ID", 0))
         words = (req.get("QUERY") or "").lower().split()
@@ -617,6 +625,7 @@ class Member:
         "RETRIEVE": (do_retrieve, True),
         "RETRIEVE_IN_RESULT": (do_retrieve_in_result, True),
         "SORT_BY_SECTION": (do_sort, True),
+        "BROWSE_ALL_DOCUMENTS": (do_browse, True),
         "GET_BULK_DOCUMENTS_FROM_RESULT": (do_bulk, False),
         "GET_DOCUMENTS_WITH_IDS": (do_with_ids, True),
         "CHECK_DIRTY_SET": (do_dirty, False),
