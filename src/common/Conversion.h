@@ -8,9 +8,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class Conversion {
  public:
+  // The number at the start of the text in the range of T (16-, 32- or
+  // 64-bit integers, float, double): read as above, and clamped, so a
+  // peer's oversized or negative number can never wrap into another value:
+  // below an unsigned type's range gives 0; a float accepts any decimal
+  // notation, NaN gives 0, beyond the type's range the nearest finite limit.
+  // Both readers of member answers read every number through it.
+  template <class T>
+  static T ToNumber(std::string_view text);
+
   static int StrToInt(std::string text);
   static unsigned int StrToUInt(std::string text);
   static std::string IntToStr(int value);

@@ -2,13 +2,11 @@
 
 #include <string.h>
 
-#include <cctype>
-#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "common/Base64.h"
+#include "common/Conversion.h"
 
 namespace {
 
@@ -62,47 +60,6 @@ std::string DecodeBase64(std::string_view text) {
   return out;
 }
 
-// Reads a decimal number as an input stream does (blanks skipped, a sign,
-// digits up to the first other character; none gives 0, out of range the
-// nearest limit), without building a stream for every field.
-template <typename T>
-T ReadDecimal(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  uint64_t value = 0;
-  bool any = false, overflow = false;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    any = true;
-    if (value > (std::numeric_limits<uint64_t>::max() - 9) / 10)
-      overflow = true;
-    else
-      value = value * 10 + static_cast<uint64_t>(s[i] - '0');
-  }
-  if (!any) return 0;
-  constexpr uint64_t kMax = std::numeric_limits<T>::max();
-  if constexpr (std::numeric_limits<T>::is_signed) {
-    if (negative)
-      return overflow || value > kMax + 1 ? std::numeric_limits<T>::min()
-                                          : static_cast<T>(-static_cast<int64_t>(value));
-    return overflow || value > kMax ? std::numeric_limits<T>::max()
-                                    : static_cast<T>(value);
-  } else {
-    if (overflow || value > kMax) return std::numeric_limits<T>::max();
-    return negative ? static_cast<T>(0 - value) : static_cast<T>(value);
-  }
-}
-
-float ReadWeight(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  if (i < s.size() && s[i] == '+') ++i;
-  float value = 0;
-  auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), value);
-  return ec == std::errc() ? value : 0.0f;
-}
-
 void SetError(Cparameter_t& answer, int32_t code, std::string message) {
   answer.ERRCODE = code;
   answer.ERRMSG = std::move(message);
@@ -121,7 +78,7 @@ bool TakeErrorAnswer(std::string_view text, size_t pos, Cparameter_t& answer) {
   size_t p = 0;
   bool has_code = Tagged(head, kErrcode, p, code_text);
   if (!is_error && !has_code) return false;
-  int32_t code = has_code ? ReadDecimal<int32_t>(code_text) : 0;
+  int32_t code = has_code ? Conversion::ToNumber<int32_t>(code_text) : 0;
   p = 0;
   std::string text_of_error = Tagged(head, kErrmsg, p, message)
                                   ? DecodeBase64(message)
@@ -154,13 +111,13 @@ int ParseDocumentBlock(std::string_view block, Cdocument_t& document) {
   size_t pos = 0;
   std::string_view value;
   if (!Tagged(block, kDocumentId, pos, value)) return -1;
-  document.Document_Id = ReadDecimal<uint32_t>(value);
+  document.Document_Id = Conversion::ToNumber<uint32_t>(value);
   if (!Tagged(block, kTableId, pos, value)) return -1;
-  document.Table_Id = static_cast<int16_t>(ReadDecimal<int32_t>(value));
+  document.Table_Id = Conversion::ToNumber<int16_t>(value);
   if (!Tagged(block, kServerId, pos, value)) return -1;
-  document.Server_Id = static_cast<int16_t>(ReadDecimal<int32_t>(value));
+  document.Server_Id = Conversion::ToNumber<int16_t>(value);
   if (!Tagged(block, kWeight, pos, value)) return -1;
-  document.Weight = ReadWeight(value);
+  document.Weight = Conversion::ToNumber<float>(value);
   if (!Tagged(block, kPrimaryKey, pos, value)) return -1;
   document.Primary_Key = DecodeBase64(value);
 

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
-#include <limits>
 
 #include "common/Base64.h"
+#include "common/Conversion.h"
 
 namespace recordforms {
 
@@ -60,75 +60,11 @@ bool FirstChildText(TarvinoDomParser& dom, const xercesc::DOMNode* element,
   return true;
 }
 
-std::string_view SkipBlanks(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  return text.substr(i);
-}
-
-// A decimal integer from the start of the text, as a stream would read it
-// (blanks skipped, a sign allowed, stops at the first other character), then
-// clamped to T so a peer's oversized number cannot wrap.
-template <class T>
-T ReadInteger(std::string_view text) {
-  text = SkipBlanks(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  uint64_t magnitude = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), magnitude);
-  if (end == text.data()) return 0;
-  constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<T>::max());
-  if (negative) {
-    if constexpr (std::is_unsigned_v<T>) {
-      return 0;
-    } else {
-      constexpr uint64_t kMinMagnitude = kMax + 1;
-      if (ec != std::errc() || magnitude >= kMinMagnitude)
-        return std::numeric_limits<T>::min();
-      return static_cast<T>(-static_cast<int64_t>(magnitude));
-    }
-  }
-  if (ec != std::errc() || magnitude > kMax) return std::numeric_limits<T>::max();
-  return static_cast<T>(magnitude);
-}
-
-// A decimal number in any notation; what is not finite or not a float is
-// clamped, so a weight can never become infinite or NaN.
-float ReadFloat(std::string_view text) {
-  text = SkipBlanks(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(),
-                                         value, std::chars_format::general);
-  if (end == text.data()) return 0;
-  constexpr double kMax = std::numeric_limits<float>::max();
-  if (ec == std::errc::result_out_of_range) {
-    const std::string_view number(text.data(), end - text.data());
-    const std::size_t e = number.find_first_of("eE");
-    const bool tiny = e != std::string_view::npos && e + 1 < number.size() &&
-                      number[e + 1] == '-';
-    if (tiny) return 0;
-    return static_cast<float>(number[0] == '-' ? -kMax : kMax);
-  }
-  if (value != value) return 0;  // NaN
-  if (value > kMax) return static_cast<float>(kMax);
-  if (value < -kMax) return static_cast<float>(-kMax);
-  return static_cast<float>(value);
-}
-
 template <class T>
 int ReadNumberAtom(TarvinoDomParser& dom, const xercesc::DOMNode* element, T& value) {
   std::string text;
   if (!FirstChildText(dom, element, text)) return 1;
-  if constexpr (std::is_floating_point_v<T>) {
-    value = ReadFloat(text);
-  } else {
-    value = ReadInteger<T>(text);
-  }
+  value = Conversion::ToNumber<T>(text);
   return 0;
 }
 

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "common/Base64.h"
+#include "common/Message.h"
 
 namespace {
 
@@ -123,6 +126,51 @@ TEST(ParseBulkResultDocuments, Cases) {
     EXPECT_EQ(Ids(answer), row.ids);
     EXPECT_EQ(answer.ERRCODE, row.errcode);
     EXPECT_EQ(answer.ERRMSG, row.errmsg);
+  }
+}
+
+// The same answer bytes through both readers of member answers, the bulk
+// scanner and the message reader: every number must come out the same,
+// clamped to its field.
+TEST(ParseBulkResultDocuments, ReadsNumbersAsTheMessageReaderDoes) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  struct Row {
+    const char* id;
+    const char* table;
+    const char* weight;
+    uint32_t want_id;
+    int16_t want_table;
+    float want_weight;
+  };
+  const Row rows[] = {
+      {"7", "3", "0.50000000", 7, 3, 0.5f},
+      {"-1", "-1", "-0.25", 0, -1, -0.25f},
+      {"4294967296", "70000", "nan", 4294967295u, 32767, 0.0f},
+      {" +12xyz", "-70000", "inf", 12, -32768, kMax},
+      {"abc", "", "-1e999", 0, 0, -kMax},
+      {"99999999999999999999", "32767", "1e-999", 4294967295u, 32767, 0.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    const std::string text = Answer(
+        "<Document>" + El("Document_Id", row.id) + El("Table_Id", row.table) +
+        El("Server_Id", row.table) + El("Weight", row.weight) +
+        El("Primary_Key", B64("k")) + "</Document>");
+    Cparameter_t scanned;
+    ParseBulkResultDocuments(text, scanned);
+    Message message(true);
+    ASSERT_EQ(0, message.ParseMessage(text.c_str(), "XML_BUFFER"));
+    Cparameter_t read;
+    ASSERT_EQ(0, message.GetParameter(read));
+    ASSERT_EQ(scanned.DOCUMENT.size(), 1u);
+    ASSERT_EQ(read.DOCUMENT.size(), 1u);
+    for (const Cdocument_t* d : {&scanned.DOCUMENT[0], &read.DOCUMENT[0]}) {
+      EXPECT_EQ(d->Document_Id, row.want_id);
+      EXPECT_EQ(d->Table_Id, row.want_table);
+      EXPECT_EQ(d->Server_Id, row.want_table);
+      EXPECT_EQ(0, std::memcmp(&d->Weight, &row.want_weight, sizeof(float)))
+          << d->Weight;
+    }
   }
 }
 
