@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "common/MessageBounds.h"
 #include "common/RequestVocabulary.h"
 
 using xercesc::DOMNode;
@@ -75,12 +76,20 @@ int Message::GetParameter(Cparameter_t& record) const {
 
 int Message::ParseMessage(const char* text, std::string mode) {
   parsed = false;
+  refused.clear();
   // No writer of this protocol produces a document type declaration; one
   // that arrives could only serve to make the parser expand entities or
   // reach outside, so it is refused before the parser sees it. One that a
   // byte search cannot see (another encoding, a file) the message parser
   // passes over unread: nothing it declares is ever defined.
   if (mode == "XML_BUFFER" && std::strstr(text, "<!DOCTYPE") != nullptr) {
+    Say("DOM Parser Error!!");
+    return -1;
+  }
+  // A tree of millions of nodes costs gigabytes before a reader sees it.
+  if (mode == "XML_BUFFER") refused = CheckMessageBounds(text);
+  if (!refused.empty()) {
+    Say("Message refused: " + refused);
     Say("DOM Parser Error!!");
     return -1;
   }

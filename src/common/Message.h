@@ -2,7 +2,8 @@
 // Cparameter_t as the compact XML envelope (Message/Header/Version,
 // Body/Process/Object) and reads one back, checking the sender's version.
 // ParseMessage: 0, -1/-2 the text is not usable XML (a document type
-// declaration included), 1 a structural error, 2 a refused version.
+// declaration included, or more markup than any message of the protocol
+// holds: see MessageBounds.h), 1 a structural error, 2 a refused version.
 // One object serves one side of one exchange, in one thread; never parsed
 // or written twice.
 #ifndef TARVINO_COMMON_MESSAGE_H_
@@ -56,6 +57,9 @@ class Message : public TarvinoDomParser {
   std::string version;
   std::string received_version;
   body_t body;
+  // Why the last ParseMessage refused the text before parsing it (a passed
+  // limit of MessageBounds.h); empty otherwise.
+  std::string refused;
 
  private:
   std::string out_;

@@ -13,13 +13,13 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
 #include <vector>
 
 #include "common/DOMTreeErrorReporter.h"
+#include "common/EndProcess.h"
 #include "common/StrX.h"
 #include "common/StringUtil.h"
 
@@ -58,7 +58,9 @@ TarvinoDomParser::Platform::Platform() {
       std::cerr << "Error during Xerces-c Initialization.\n"
                 << "  Exception message:" << StrX(e.getMessage()).localForm()
                 << "\n";
-      std::exit(0);
+      // No message, configuration or directory can be read without it: a
+      // start-up that failed, which the status says.
+      EndProcess(1);
     }
   }
   ++platform_users;

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <iostream>
 
-#include "dserver/EndProcess.h"
+#include "common/EndProcess.h"
 #include "dserver/RunFile.h"
 #include "dserver/ServerConfig.h"
 
@@ -20,6 +20,9 @@ namespace {
 
 constexpr off_t kRotateAbove = 104857600;  // 100 MiB
 constexpr int kRotatedCopies = 10;
+// A request is logged up to this many bytes, then its length: a few
+// requests of tens of megabytes would otherwise rotate every entry away.
+constexpr std::size_t kLoggedRequestBytes = 64 * 1024;
 
 std::string s_log_file_name;
 std::string s_u_log_file_name;
@@ -61,7 +64,13 @@ int LockAndOpen(const std::string& name, int& stream, bool pauseBetweenTries,
     std::cout << "file open failed...." << std::endl;
     EndProcess(0);
   }
+  // A signal may interrupt the wait; any other failure would fail again.
   while (::lockf(fd, F_LOCK, 0) != 0) {
+    if (errno != EINTR) {
+      std::cout << "file lock failed...." << std::endl;
+      ::close(fd);
+      return -1;
+    }
     if (pauseBetweenTries) ::sleep(1);
   }
   struct stat st {};
@@ -117,6 +126,13 @@ void Append(const std::string& head, const std::string& tail) {
   }
   WriteAll(logfp, entry);
   release_lock_for_log(fd);
+}
+
+std::string LoggedRequest(const std::string& text) {
+  if (text.size() <= kLoggedRequestBytes) return text;
+  return text.substr(0, kLoggedRequestBytes) + "\n[request of " +
+         std::to_string(text.size()) + " bytes, the first " +
+         std::to_string(kLoggedRequestBytes) + " logged]";
 }
 
 std::string ChildHead(pid_t pid) {
@@ -188,8 +204,9 @@ void child_log_write_start() {
 
 void child_log_write_indata(pid_t pid, const std::string& text) {
   if (log_flag != 1) return;
-  std::string trace = text + " flag : " + std::to_string(log_flag);
-  std::string entry = ChildHead(pid) + TimeLine() + text + "\n\n";
+  std::string logged = LoggedRequest(text);
+  std::string trace = logged + " flag : " + std::to_string(log_flag);
+  std::string entry = ChildHead(pid) + TimeLine() + logged + "\n\n";
   std::cout << "log1 : " << trace << std::endl;
   int fd = get_lock_for_log();
   if (fd < 1) {
@@ -201,6 +218,10 @@ void child_log_write_indata(pid_t pid, const std::string& text) {
   std::cout << "log2 : " << trace << std::endl;
   release_lock_for_log(fd);
   std::cout << "log3 : " << trace << std::endl;
+}
+
+void child_log_write_refused(pid_t pid, const std::string& why) {
+  Append(ChildHead(pid), "Message refused: " + why + "\n\n");
 }
 
 void child_log_write_error(pid_t pid) {

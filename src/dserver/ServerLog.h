@@ -30,7 +30,10 @@ int rename_log_files();
 int rename_u_log_files();
 
 void child_log_write_start();
+// Logs at most the first 64 KiB of the text, then a line with its length.
 void child_log_write_indata(pid_t pid, const std::string& text);
+// A request refused before parsing (it passed a limit of MessageBounds.h).
+void child_log_write_refused(pid_t pid, const std::string& why);
 void child_log_write_error(pid_t pid);
 void child_log_write_busy(pid_t pid);
 void log_write_start();

@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "common/Cparameter_t.h"
-#include "dserver/EndProcess.h"
+#include "common/EndProcess.h"
 #include "IDX/IDX.2001/IDX.h"
 #include "dserver/Process.h"
 #include "common/Message.h"
@@ -43,6 +44,57 @@ std::string ReplyName(const std::string& kind, const Cparameter_t& answer) {
   std::string name = kind;
   StringUtil::TrimString(name, " \t\n");
   return name + "_RESPONSE";
+}
+
+// Reads the request, runs it and writes the answer: the answer's text.
+// Throws what a handler or the writer throws (std::bad_alloc above all).
+std::string Serve(pid_t pid, std::string& text) {
+  // Read with the distributed flag: every protocol version is served.
+  Message message(true);
+  Cparameter_t request;
+  Cparameter_t answer;
+  int parsed = message.ParseMessage(text.c_str(), "XML_BUFFER");
+  std::string().swap(text);
+  const std::string kind = message.body.process;
+  if (parsed != 0) {
+    if (!message.refused.empty()) child_log_write_refused(pid, message.refused);
+    answer.ERRCODE = -1102;
+    answer.ERRMSG = TarvinoError::GetErrorMsg(answer.ERRCODE);
+  } else {
+    message.GetParameter(request);
+    timeval times[2];
+    ::gettimeofday(&times[0], nullptr);
+    int result = Process(kind, request, answer);
+    if (result != 0) {
+      std::cout << "[ERROR] Processing Error..(" << result << ")" << std::endl;
+    }
+    ::gettimeofday(&times[1], nullptr);
+    answer.SERVICE_TIME = calmiliclock(times);
+    std::cout << "service_time=" << answer.SERVICE_TIME << std::endl;
+  }
+
+  message.body.process = ReplyName(kind, answer);
+  std::cout << "test1" << std::endl;
+  message.AssembleMessage(answer);
+  std::cout << "test2" << std::endl;
+  std::string out;
+  message.GetOutdata(out);
+  return out;
+}
+
+// The answer when serving threw: by then the request, its records and its
+// partial answer are released, so this small record can still be written.
+std::string FailureAnswer(int32_t code) {
+  std::cout << "[ERROR] Request failed..(" << code << ")" << std::endl;
+  Cparameter_t answer;
+  answer.ERRCODE = code;
+  answer.ERRMSG = TarvinoError::GetErrorMsg(code);
+  Message message(true);
+  message.body.process = "ERROR";
+  message.AssembleMessage(answer);
+  std::string out;
+  message.GetOutdata(out);
+  return out;
 }
 
 }  // namespace
@@ -93,8 +145,6 @@ void PrimeRequestPath() {
 
 void child_main(int connfd) {
   Initialize();
-  Cparameter_t request;
-  Cparameter_t answer;
   pid_t pid = ::getpid();
   std::cout << "[MESSAGE] Child[" << pid << "] has been ready.." << std::endl;
   std::cout << " Child connfd ...: " << connfd << std::endl;
@@ -110,35 +160,15 @@ void child_main(int connfd) {
   child_log_write_start();
   child_log_write_indata(pid, *text);
 
-  // Read with the distributed flag: every protocol version is served.
-  Message message(true);
-  request.clear();
-  answer.clear();
-  int parsed = message.ParseMessage(text->c_str(), "XML_BUFFER");
-  text.reset();
-  const std::string kind = message.body.process;
-  if (parsed != 0) {
-    answer.ERRCODE = -1102;
-    answer.ERRMSG = TarvinoError::GetErrorMsg(answer.ERRCODE);
-  } else {
-    message.GetParameter(request);
-    timeval times[2];
-    ::gettimeofday(&times[0], nullptr);
-    int result = Process(kind, request, answer);
-    if (result != 0) {
-      std::cout << "[ERROR] Processing Error..(" << result << ")" << std::endl;
-    }
-    ::gettimeofday(&times[1], nullptr);
-    answer.SERVICE_TIME = calmiliclock(times);
-    std::cout << "service_time=" << answer.SERVICE_TIME << std::endl;
-  }
-
-  message.body.process = ReplyName(kind, answer);
-  std::cout << "test1" << std::endl;
-  message.AssembleMessage(answer);
-  std::cout << "test2" << std::endl;
   std::string out;
-  message.GetOutdata(out);
+  try {
+    out = Serve(pid, *text);
+  } catch (const std::bad_alloc&) {
+    out = FailureAnswer(-2907);
+  } catch (...) {
+    out = FailureAnswer(-2999);
+  }
+  text.reset();
   std::cout << "test3" << std::endl;
   Send_Message(out, connfd);
   ::close(connfd);

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "dserver/EndProcess.h"
+#include "common/EndProcess.h"
 #include "dserver/PLOX_t.h"
 #include "dserver/RunFile.h"
 #include "dserver/ServerConfig.h"

@@ -96,6 +96,55 @@ TEST_F(DtarvinodServing, AnswersByKindAndAddress) {
                   "CHECK_STATUS_RESPONSE"));
 }
 
+// Markup that would cost the parser gigabytes or minutes is refused before
+// parsing, answered -1102 and logged; a request is logged up to its first
+// 64 KiB, then its length.
+TEST_F(DtarvinodServing, PathologicalBodiesAreRefusedAndLoggedInPart) {
+  Start({"-L"});
+  auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  auto retrieve = [](const std::string& object) {
+    return "<Message><Header><Version>3.1.30</Version></Header><Body>"
+           "<Process>RETRIEVE</Process><Object>" +
+           object + "</Object></Body></Message>";
+  };
+  struct Row {
+    std::string body;
+    std::string why;
+  };
+  const Row rows[] = {
+      {retrieve(repeat("<Table_Name/>", 1000000)),
+       "more than 1000000 markup nodes"},
+      {retrieve("<Query" + repeat(" a=\"\"", 257) + "/>"),
+       "more than 256 attributes in one element"},
+      {retrieve(repeat("<a>", 300) + repeat("</a>", 300)),
+       "more than 256 elements nested"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_TRUE(Has(Ask(files_.port(), row.body), "<Errcode>-1102</Errcode>"))
+        << row.why;
+    EXPECT_TRUE(WaitFor([&] {
+      return Log().find("Message refused: " + row.why + "\n\n") !=
+             std::string::npos;
+    })) << row.why;
+  }
+  const std::string cut = "[request of " + std::to_string(rows[0].body.size()) +
+                          " bytes, the first 65536 logged]\n\n";
+  const std::string log = Log();
+  EXPECT_NE(log.find(rows[0].body.substr(0, 65536) + "\n" + cut),
+            std::string::npos);
+  EXPECT_LT(log.size(), 1u << 20);
+  // A request within the bounds is logged whole and served.
+  EXPECT_TRUE(Has(Ask(files_.port(), RequestText("CHECK_STATUS")),
+                  "CHECK_STATUS_RESPONSE"));
+  EXPECT_TRUE(WaitFor([&] {
+    return Log().find(RequestText("CHECK_STATUS") + "\n\n") != std::string::npos;
+  }));
+}
+
 TEST_F(DtarvinodServing, AccessListFromConfiguration) {
   Start({}, "<ACCESSLIST IP=\"127.0.0.*\"/>");
   EXPECT_TRUE(Has(AskKind("CHECK_STATUS", "127.0.0.2"), "<Flag>TRUE</Flag>"));

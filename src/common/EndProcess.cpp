@@ -1,4 +1,4 @@
-#include "dserver/EndProcess.h"
+#include "common/EndProcess.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,76 @@
+#include "common/MessageBounds.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Position just past `end` at or after `from`, or the text's size when it
+// never comes (the parser refuses such a text; the scan just stops).
+std::size_t Past(std::string_view text, std::size_t from,
+                 std::string_view end) {
+  const std::size_t at = text.find(end, from);
+  return at == npos ? text.size() : at + end.size();
+}
+
+std::string Over(const char* what, std::size_t limit) {
+  return std::string("more than ") + std::to_string(limit) + " " + what;
+}
+
+}  // namespace
+
+std::string CheckMessageBounds(std::string_view text,
+                               const MessageLimits& limits) {
+  std::size_t nodes = 0;
+  std::size_t depth = 0;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const void* lt = std::memchr(text.data() + i, '<', n - i);
+    if (lt == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(lt) - text.data()) + 1;
+    if (i >= n) break;
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("!--")) {
+      i = Past(text, i + 3, "-->");
+      ++nodes;
+    } else if (rest.starts_with("![CDATA[")) {
+      i = Past(text, i + 8, "]]>");
+      ++nodes;
+    } else if (rest[0] == '?') {
+      i = Past(text, i + 1, "?>");
+      ++nodes;
+    } else if (rest[0] == '!') {
+      i = Past(text, i + 1, ">");
+      continue;
+    } else if (rest[0] == '/') {
+      if (depth > 0) --depth;
+      i = Past(text, i + 1, ">");
+      continue;
+    } else {
+      // A start tag: every quoted value is one attribute; a '>' inside a
+      // value does not end the tag.
+      ++nodes;
+      std::size_t attributes = 0;
+      bool empty = false;
+      while (i < n && text[i] != '>') {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+          if (++attributes > limits.attributes)
+            return Over("attributes in one element", limits.attributes);
+          const std::size_t close = text.find(c, i + 1);
+          i = close == npos ? n : close + 1;
+          continue;
+        }
+        empty = c == '/';
+        ++i;
+      }
+      if (i < n) ++i;  // past '>'
+      if (!empty && ++depth > limits.depth)
+        return Over("elements nested", limits.depth);
+    }
+    if (nodes > limits.nodes) return Over("markup nodes", limits.nodes);
+  }
+  return {};
+}

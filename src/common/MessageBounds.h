@@ -1,0 +1,34 @@
+// MessageBounds: what one protocol message may cost before a DOM tree is
+// built from it. A linear byte scan counts the markup nodes (elements,
+// comments, processing instructions, CDATA sections), the attributes of
+// each start tag and the nesting depth, and refuses a text past the limits.
+// The scan does not judge well-formedness (the parser does that after it);
+// it only keeps a text that a parser would turn into gigabytes or minutes
+// away from the parser. Pure functions; safe from any thread.
+#ifndef TARVINO_COMMON_MESSAGEBOUNDS_H_
+#define TARVINO_COMMON_MESSAGEBOUNDS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct MessageLimits {
+  std::size_t nodes;       // markup nodes in the whole text
+  std::size_t attributes;  // attributes of one start tag
+  std::size_t depth;       // elements open at once
+};
+
+// The largest message of the protocol nests about eight elements deep,
+// carries no attribute, and holds one element per field: a page of a
+// thousand documents with dozens of sections each stays far below a million
+// nodes. A DOM node costs a few hundred bytes, so these limits keep the tree
+// of one message within a few hundred megabytes, and the parser's
+// duplicate-attribute check (quadratic in the attributes of a tag) short.
+inline constexpr MessageLimits kMessageLimits{1000000, 256, 256};
+
+// Empty when the text keeps within the limits, else one line saying which
+// limit it passed.
+std::string CheckMessageBounds(std::string_view text,
+                               const MessageLimits& limits = kMessageLimits);
+
+#endif  // TARVINO_COMMON_MESSAGEBOUNDS_H_

@@ -1,0 +1,58 @@
+// The markup count that keeps pathological texts away from the DOM parser,
+// with small limits so each row shows one edge.
+#include "common/MessageBounds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Repeat(const std::string& piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+TEST(MessageBounds, CountsNodesAttributesAndDepth) {
+  const MessageLimits limits{10, 3, 4};
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string refusal;  // empty: accepted
+  };
+  const Row rows[] = {
+      {"ten empty elements", Repeat("<a/>", 10), ""},
+      {"eleven empty elements", Repeat("<a/>", 11), "more than 10 markup nodes"},
+      {"comments count", Repeat("<a/>", 6) + Repeat("<!---->", 5),
+       "more than 10 markup nodes"},
+      {"instructions and CDATA count", Repeat("<?p x?><![CDATA[<a><a>]]>", 6),
+       "more than 10 markup nodes"},
+      {"markup inside a comment is not counted",
+       "<a><!--" + Repeat("<b>", 50) + "--></a>", ""},
+      {"end tags are not nodes", Repeat("<a></a>", 10), ""},
+      {"three attributes", "<a x=\"1\" y='2' z=\"3\"/>", ""},
+      {"four attributes", "<a w=\"0\" x=\"1\" y='2' z=\"3\"/>",
+       "more than 3 attributes in one element"},
+      {"'>' and quotes inside values", "<a x=\"'>'\" y='\">'/><b/>", ""},
+      {"four open at once", "<a><b><c><d/></c></b></a>", ""},
+      {"five open at once", "<a><b><c><d><e></e></d></c></b></a>",
+       "more than 4 elements nested"},
+      {"closed siblings do not nest", "<a>" + Repeat("<b></b>", 8) + "</a>", ""},
+      {"text between markup", "<a>x > y</a>", ""},
+      {"cut short", "<a x=\"", ""},
+      {"no markup", "plain text", ""},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(CheckMessageBounds(row.text, limits), row.refusal) << row.name;
+}
+
+TEST(MessageBounds, TheProtocolsLimitsRefuseThePathologicalShapes) {
+  EXPECT_EQ(CheckMessageBounds(Repeat("<a/>", 1000001)),
+            "more than 1000000 markup nodes");
+  EXPECT_EQ(CheckMessageBounds("<a" + Repeat(" x=\"\"", 257) + "/>"),
+            "more than 256 attributes in one element");
+  EXPECT_EQ(CheckMessageBounds(Repeat("<a>", 257)), "more than 256 elements nested");
+}
+
+}  // namespace
