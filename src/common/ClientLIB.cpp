@@ -110,7 +110,9 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
     return Fail(answer, kSocketError, 2);
   }
 
-  std::optional<std::string> reply = Exchange_Message(out_data, conn.get(), false);
+  ReceiveLimits limits = kClientReceive;
+  limits.max_body = max_answer_body;
+  std::optional<std::string> reply = Exchange_Message(out_data, conn.get(), limits);
   conn.reset();
   out_data.clear();
   std::puts(" free out_data");

@@ -12,6 +12,7 @@
 
 #include "common/Cparameter_t.h"
 #include "common/Message.h"
+#include "common/Transport.h"
 
 class ClientLIB {
  public:
@@ -44,6 +45,9 @@ class ClientLIB {
   // Local address to connect from; empty for any. Lets a tool appear as
   // another client to a server's access list.
   std::string source_address;
+  // The largest answer body taken in; a frame announcing more is refused
+  // unread (status 3). A server sets it for its members' answers.
+  size_t max_answer_body = kMaxAnswerBody;
 };
 
 #endif  // TARVINO_COMMON_CLIENTLIB_H_

@@ -235,7 +235,10 @@ const std::vector<Kind>& Kinds() {
 // Names that answer no request kind of their own.
 const std::vector<std::pair<const char*, std::vector<Element>>>& OtherNames() {
   static const std::vector<std::pair<const char*, std::vector<Element>>> names = {
-      {"ERROR", {"Errcode", "Errmsg"}},
+      // A document fetch that lost a member answers the documents that
+      // arrived beside the member's error; every other error answer has
+      // none, so it carries only the two.
+      {"ERROR", {"Errcode", "Errmsg", "Document"}},
       {"SAVE_LOG_RESPONSE", {"Service_Time"}},
       {"PROCESSMAP_RESPONSE", {"Service_Time"}},
   };

@@ -158,7 +158,11 @@ std::optional<std::string> Receive_Message(int sock,
 
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
                                             bool quick) {
+  return Exchange_Message(text, sock, quick ? kQuickReceive : kClientReceive);
+}
+
+std::optional<std::string> Exchange_Message(std::string_view text, int sock,
+                                            const ReceiveLimits& limits) {
   if (Send_Message(text, sock) < 0) return std::nullopt;
-  return ReceiveFrame(sock, quick ? kQuickReceive : kClientReceive, false,
-                      nullptr);
+  return ReceiveFrame(sock, limits, false, nullptr);
 }

@@ -53,6 +53,8 @@ std::optional<std::string> Receive_Message(int sock,
 // answer's sender is not recorded as the peer.
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
                                             bool quick);
+std::optional<std::string> Exchange_Message(std::string_view text, int sock,
+                                            const ReceiveLimits& limits);
 
 // The dotted address of the peer of the last message this process received
 // with Receive_Message (peerIP); empty before the first one or when the peer

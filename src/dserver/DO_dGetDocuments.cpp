@@ -3,8 +3,13 @@
 // each member is asked once for its documents and the answer keeps the order
 // of the wanted entries.
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dserver/DO_dErrorCheck.h"
@@ -66,33 +71,43 @@ std::vector<dt_Request_t> MemberRequests(
   return members;
 }
 
-// Puts the members' documents in entry order. Each member's answer is read
-// strictly in order through one cursor, which stops at the end of its list
-// however few or other documents the member sent.
+// Puts the members' documents in entry order. A member's documents are
+// found by table and document id, so one that answers in another order, or
+// leaves a document out, loses nothing else; each answered document serves
+// one entry, the first that names it.
 void CollectInEntryOrder(const std::vector<dset_post_t>& entries,
                          std::vector<dt_Request_t>& members,
                          Cparameter_t& answer) {
-  constexpr std::ptrdiff_t kDone = -1;
-  std::vector<std::ptrdiff_t> cursors;
-  cursors.reserve(members.size());
-  for (const dt_Request_t& member : members)
-    cursors.push_back(member.response.DOCUMENT.empty() ? kDone : 0);
+  using Key = std::pair<int16_t, uint32_t>;  // table id, document id
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<uint64_t>()(
+          (static_cast<uint64_t>(static_cast<uint16_t>(key.first)) << 32) |
+          key.second);
+    }
+  };
+  // Per member, its answered documents by key, in answer order.
+  using Waiting = std::unordered_map<Key, std::deque<std::size_t>, KeyHash>;
+  std::unordered_map<int32_t, std::size_t> member_of_server;
+  std::vector<Waiting> waiting(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    member_of_server.emplace(members[i].server_id, i);
+    const std::vector<Cdocument_t>& documents = members[i].response.DOCUMENT;
+    for (std::size_t j = 0; j < documents.size(); ++j)
+      waiting[i][{documents[j].Table_Id, documents[j].Document_Id}].push_back(j);
+  }
   answer.DOCUMENT.clear();
   for (const dset_post_t& entry : entries) {
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      if (cursors[i] == kDone) continue;
-      std::vector<Cdocument_t>& documents = members[i].response.DOCUMENT;
-      Cdocument_t& document = documents[static_cast<std::size_t>(cursors[i])];
-      if (document.Table_Id != entry.table_id ||
-          document.Document_Id != entry.document_id ||
-          members[i].server_id != entry.server_id)
-        continue;
-      document.Server_Id = static_cast<int16_t>(members[i].server_id);
-      document.Weight = entry.weight;
-      answer.DOCUMENT.push_back(std::move(document));
-      if (static_cast<std::size_t>(++cursors[i]) == documents.size())
-        cursors[i] = kDone;
-    }
+    const auto member = member_of_server.find(entry.server_id);
+    if (member == member_of_server.end()) continue;
+    const std::size_t i = member->second;
+    const auto found = waiting[i].find({entry.table_id, entry.document_id});
+    if (found == waiting[i].end() || found->second.empty()) continue;
+    Cdocument_t& document = members[i].response.DOCUMENT[found->second.front()];
+    found->second.pop_front();
+    document.Server_Id = static_cast<int16_t>(members[i].server_id);
+    document.Weight = entry.weight;
+    answer.DOCUMENT.push_back(std::move(document));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <xercesc/dom/DOMNodeList.hpp>
 
 #include "common/ClientLIB.h"
+#include "dserver/dRequest_t.h"
 #include "common/Conversion.h"
 #include "common/Cparameter_t.h"
 #include "common/DUAttribute.h"
@@ -66,6 +67,7 @@ int PLOX_t::fill_ServerSchemas(bool force) {
   for (auto& [id, info] : members) {
     if (!force && !info.schemas.empty()) continue;
     ClientLIB client(info.IP_ADDRESS, info.PORT, true);
+    client.max_answer_body = MemberAnswerCap();
     std::cout << "Checking-ip:" << info.IP_ADDRESS << " port:" << info.PORT
               << std::endl;
     Cparameter_t request, answer;

@@ -12,6 +12,7 @@
 #include "dserver/MergeResults.h"
 #include "dserver/ServerConfig.h"
 #include "common/TarvinoError.h"
+#include "common/Transport.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void MarkServer(std::vector<Cdocument_t>& documents, int32_t server_id) {
 
 void RunRequest(dt_Request_t& r) {
   ClientLIB client(r.host, r.port, true);
+  client.max_answer_body = MemberAnswerCap();
   std::cout << "REQUEST=" << r.request_name << std::endl;
   usleep(1);
   if (client.Request(r.request_name, r.request, r.response) != 0) return;
@@ -74,6 +76,18 @@ void RunRequest(dt_Request_t& r) {
 }
 
 }  // namespace
+
+std::size_t MemberAnswerCap() {
+  // A document of a page or of a search's hits carries its sections as
+  // Base64; 64 KiB is far above what a listed document needs, and a page of
+  // a thousand keeps a member's answer, and the tree made of it, to tens of
+  // megabytes instead of the gigabytes a hostile member could send.
+  constexpr std::size_t kBytesPerDocument = std::size_t{64} << 10;
+  constexpr std::size_t kEnvelopeBytes = std::size_t{1} << 20;
+  const std::size_t documents = std::max<std::size_t>(
+      config.MAX_DOCUMENT_LIST_SIZE, MaxResultSize());
+  return std::min(kMaxAnswerBody, kEnvelopeBytes + documents * kBytesPerDocument);
+}
 
 void set_thread_create_hook(ThreadCreateHook hook) { g_create_hook = hook; }
 

@@ -25,6 +25,12 @@ class dRequest_t {
   static int retrieve(std::vector<dt_Request_t>& requests);
 };
 
+// The largest member answer the fan-out reads: the most documents a member
+// is asked for at once (MAX_DOCUMENT_LIST_SIZE for a page, MAX_RESULT_SIZE
+// for a search's hits) at 64 KiB a document, on top of 1 MiB for the rest.
+// A larger answer is refused unread and fails its member (-1007).
+std::size_t MemberAnswerCap();
+
 // The thread body for one record (a dt_Request_t*): writes only that record.
 void* request_retrieve(void* record);
 

@@ -86,14 +86,13 @@ TEST_F(DtarvinodFetch, PagesAStoredSetInSetOrder) {
   EXPECT_EQ(none.ERRMSG, "dTARVINO can not find your set_id. Please search again.");
 
   // Members that answer out of order or leave a document out: the page
-  // keeps set order, and only what a member's answer cannot give in that
-  // order is missing.
+  // keeps set order, and only the document left out is missing.
   struct Fault {
     const char* faults;
     Names expected;
   };
   for (const Fault& row : std::vector<Fault>{
-           {"{\"reverse\":true}", {"2:1", "3:1", "2:2", "1:3"}},
+           {"{\"reverse\":true}", {"1:1", "2:1", "3:1", "1:2", "2:2", "1:3"}},
            {"{\"drop\":0}", {"2:1", "3:1", "1:2", "2:2", "1:3"}},
            {"{\"drop\":1}", {"1:1", "2:1", "3:1", "2:2", "1:3"}},
        }) {
@@ -153,6 +152,48 @@ TEST_F(DtarvinodFetch, AMemberThatLostItsSetMarksTheStoredSet) {
   EXPECT_EQ(CountKind(*m2, "RETRIEVE"), 1);
   EXPECT_EQ(Ids(Page(again.SET_ID, 0, 10)),
             (Names{"1:1", "2:1", "1:2", "2:2"}));
+}
+
+// A member that is down when a page is fetched: the page holds the others'
+// documents, in set order, beside that member's folded error.
+TEST_F(DtarvinodFetch, APageWithAMemberDownKeepsTheOthersDocuments) {
+  MemberStandIn m1(Member(3, 0.9, 11));
+  auto m2 = std::make_unique<MemberStandIn>(Member(2, 0.8, 21));
+  Start({{1, &m1}, {2, m2.get()}});
+  const Cparameter_t found =
+      Ask("RETRIEVE", Search({"1.t1", "1.t2", "1.t3", "2.t1", "2.t2"}));
+  ASSERT_EQ(found.ERRCODE, 0) << found.ERRMSG;
+  m2.reset();
+  const Cparameter_t page = Page(found.SET_ID, 0, 10);
+  EXPECT_EQ(page.ERRCODE, 2 * -100000 - 1001);
+  EXPECT_EQ(page.ERRMSG,
+            "Server 2 error code=-1001 [error message=Connect Failure]");
+  EXPECT_EQ(Ids(page), (Names{"1:1", "1:2", "1:3"}));
+}
+
+// A member answer larger than the biggest legitimate one (the configured
+// document counts, MAX_DOCUMENT_LIST_SIZE and MAX_RESULT_SIZE, at 64 KiB a
+// document, on top of 1 MiB) is refused unread: that member failed.
+TEST_F(DtarvinodFetch, AMemberAnswerPastTheCapFailsThatMember) {
+  const std::string big = "{\"documents\":[{\"id\":1,\"table\":\"t1\","
+                          "\"table_id\":1,\"sections\":{\"body\":\"" +
+                          std::string(1500000, 'x') + "\"}}]}";
+  MemberStandIn m1(big), m2(Member(1, 0.8, 21));
+  Start({{1, &m1}, {2, &m2}}, {},
+        "<RESULTSET MAX_RESULT_SIZE=\"1\"/>"
+        "<RETRIEVE MAX_DOCUMENT_LIST_SIZE=\"1\"/>");
+  Cparameter_t request;
+  for (int server : {1, 2}) {
+    Cdocument_t d;
+    d.Server_Id = static_cast<int16_t>(server);
+    d.Table_Id = 1;
+    d.Document_Id = 1;
+    request.DOCUMENT.push_back(d);
+  }
+  const Cparameter_t answer = Ask("GET_DOCUMENTS_WITH_IDS", request);
+  EXPECT_EQ(answer.ERRCODE, 1 * -100000 - 1007) << answer.ERRMSG;
+  EXPECT_EQ(Ids(answer), (Names{"2:1"}));
+  EXPECT_EQ(CountKind(m1, "GET_DOCUMENTS_WITH_IDS"), 1);
 }
 
 TEST_F(DtarvinodFetch, DatabaseInfoNamesSchemasAfterTheirMembers) {

@@ -20,8 +20,10 @@
 class DtarvinodWithMembers : public ::testing::Test {
  protected:
   // The ports of the `down` ids land in down_ports_, in order.
+  // `config` goes into the server's configuration (see ServerFiles).
   void Start(const std::vector<std::pair<int, MemberStandIn*>>& members,
-             const std::vector<int>& down = {}) {
+             const std::vector<int>& down = {},
+             const std::string& config = "") {
     ASSERT_EQ("", files_.dictionary_error());
     std::string plox = "<PLOX>";
     auto server = [&](int id, int port) {
@@ -37,7 +39,7 @@ class DtarvinodWithMembers : public ::testing::Test {
     }
     WriteText(files_.db() + "/PLOX.xml", plox + "</PLOX>");
     server_ = std::make_unique<RunningServer>(BinPath("dtarvinod"),
-                                              files_.WriteConfig());
+                                              files_.WriteConfig(config));
     ASSERT_TRUE(server_->ready()) << server_->Output();
   }
 
