@@ -8,7 +8,10 @@
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/src/MorpRecords.h"
 
-DWORD KAnalysisWord(HANGUL* h_word, UWORD h_word_len, DIC_RESULT* dic_result,
+// Readings of the word from its prefix matches (longest first); sets
+// MorpResult_Index to 0 first. May lengthen a match by a noun suffix. The
+// word buffer is only read.
+DWORD KAnalysisWord(const HANGUL* h_word, UWORD h_word_len, DIC_RESULT* dic_result,
                     UWORD dic_res_idx, DWORD mode);
 // Appends the unknown-word readings to MorpResult; ma_result may be null.
 DWORD KAnalysisUnknownWord(HANGUL* h_word, UWORD h_word_len, ITF_MA_RESULT* ma_result);
@@ -16,6 +19,37 @@ DWORD KAnalysisUnknownWord(HANGUL* h_word, UWORD h_word_len, ITF_MA_RESULT* ma_r
 // analyses; the decompositions go to CNMorpRes (kMaxReadings of them).
 DWORD CheckCompNounWord(HANGUL* hword, UWORD hword_len, int h_idx,
                         tCNMORP_RESULT* CNMorpRes, UWORD* CNMorpRes_Index);
+// Word analysis as a service to the numeral and compound-noun analyses, by
+// mode (1000 to 1006); the buffer is only read.
+DWORD TopicMorpAnal(const HANGUL* hword, UWORD hword_len, DWORD mode, DWORD jong);
+// 1 when a particle starting at unit j_pos may follow unit j_pos - 1 (by the
+// allomorph rules of JosaConst), else 0; CheckJosaUnknown also refuses a
+// particle outside the rules.
+DWORD CheckJosa(const HANGUL* h_word, UWORD j_pos, UWORD jong);
+DWORD CheckJosaUnknown(const HANGUL* h_word, UWORD j_pos, UWORD jong);
+
+// The grammatical checks word analysis calls: 1 (the caller counts the
+// reading), 2 (the check recorded its readings itself) or 0. They add
+// morphemes at Morpheme_Index of the current reading.
+DWORD CheckEomi(HANGUL* h_word, UWORD h_word_len, WORD first_jong_only);
+DWORD CheckIda(HANGUL* h_word, UWORD h_word_len, UWORD jong);
+DWORD VAJubSaProc(HANGUL* h_word, UWORD h_word_len, UWORD info);
+DWORD CheckCompNoun(HANGUL* h_word, UWORD h_word_len, HANGUL last, UWORD info);
+// First syllables after which a contracted ending 아 / 어 is restored.
+DWORD IsFirstAEomiChar(HANGUL one_char);
+DWORD IsFirstEoEomiChar(HANGUL one_char);
+// The irregular-stem restorations: non-zero when they rewrote the stem and
+// the scratch word for the ending check.
+DWORD S_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len);
+DWORD D_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len);
+DWORD B_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos,
+                UWORD* jong);
+DWORD H_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos,
+                UWORD* jong);
+DWORD RUE_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos);
+DWORD EU_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* jong,
+                 UWORD* new_len);
+
 // The output tag of a compound-noun class letter (empty for an unknown
 // letter, whose code is 0); returns the class's dictionary code.
 int ConvertCNInfoToNewDicInfo(UBYTE CNInfo, char* DicInfo);

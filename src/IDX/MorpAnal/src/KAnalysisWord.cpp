@@ -1,8 +1,476 @@
-#include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
 
-// Word analysis over the prefix matches is not part of this build yet: no
-// match yields a reading, so every word goes on to the unknown-word analysis.
-DWORD KAnalysisWord(HANGUL*, UWORD, DIC_RESULT*, UWORD, DWORD) {
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
+#include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include "IDX/MorpAnal/src/WordAnalysisSupport.h"
+
+namespace {
+
+constexpr DWORD kNoSuffixMode = 1005;         // no suffix, derivation, compound
+constexpr DWORD kNoDerivationMode = 1006;     // no derivation, compound
+constexpr DWORD kUnitNounMode = 1001;
+constexpr DWORD kNounMode = 1002;
+
+// The noun suffixes; a flag of 1 marks the suffix's tag with " JN".
+struct JubmiRow {
+  char32_t syllable;
+  UWORD flag;
+};
+constexpr JubmiRow kJubmi[29] = {
+    {U'님', 1}, {U'들', 0}, {U'등', 0}, {U'계', 1}, {U'과', 1}, {U'관', 1},
+    {U'교', 1}, {U'국', 1}, {U'군', 1}, {U'권', 1}, {U'급', 0}, {U'량', 1},
+    {U'력', 1}, {U'론', 1}, {U'률', 1}, {U'밖', 0}, {U'뿐', 0}, {U'및', 0},
+    {U'씨', 0}, {U'씩', 0}, {U'적', 0}, {U'째', 0}, {U'쯤', 0}, {U'측', 0},
+    {U'행', 0}, {U'별', 0}, {U'때', 0}, {U'형', 0}, {U'화', 0}};
+
+const JubmiRow* FindJubmi(HANGUL u) {
+  for (const JubmiRow& row : kJubmi)
+    if (SyllableCode(row.syllable) == u.j_code) return &row;
+  return nullptr;
+}
+
+bool Is(HANGUL u, char32_t syllable) { return u.j_code == SyllableCode(syllable); }
+
+// The word being analysed, copied with room for the unit the 퍼 procedure
+// inserts, and its matches.
+struct Word {
+  HANGUL w[kMaxWordUnits + 2] = {};
+  int n = 0;
+  DIC_RESULT* matches = nullptr;
+  int count = 0;
+  DWORD mode = 0;
+};
+
+// A scratch copy for a check: units, then one more room.
+struct Scratch {
+  HANGUL u[kMaxWordUnits + 2] = {};
+  int n = 0;
+  bool Push(HANGUL h) {
+    if (n >= static_cast<int>(kMaxWordUnits)) return false;
+    u[n++] = h;
+    return true;
+  }
+  bool PushRange(const HANGUL* from, int count) {
+    for (int i = 0; i < count; ++i)
+      if (!Push(from[i])) return false;
+    return true;
+  }
+};
+
+// Runs a check on the reading under construction: 0 undoes what it added,
+// 1 counts the reading, 2 leaves the counting to the check.
+template <class Check>
+DWORD Try(Check check) {
+  const UWORD saved = Morpheme_Index;
+  DWORD r = check();
+  if (r == 0) {
+    Morpheme_Index = saved;
+    if (MorpResult_Index < kMaxReadings) MorpResult[MorpResult_Index].nMorp = saved;
+  } else if (r == 1) {
+    CountReading();
+  }
+  return r;
+}
+
+DWORD TryEomi(Scratch& s, int len_after_first, int first_jong_only) {
+  return Try([&] {
+    return CheckEomi(s.u, static_cast<UWORD>(len_after_first),
+                     static_cast<WORD>(first_jong_only));
+  });
+}
+
+tMORP_ITEM& Stem() { return MorpResult[MorpResult_Index].MI[0]; }
+
+// Morpheme 0 of a new reading: the matched units, the last without its final
+// when the match split it off, with the match's codes.
+bool StartReading(const Word& wd, const DIC_RESULT& m) {
+  Morpheme_Index = 0;
+  if (MorpResult_Index >= kMaxReadings || m.len == 0 || m.len > wd.n ||
+      m.len > kMaxMorphemeUnits)
+    return false;
+  HANGUL stem[kMaxMorphemeUnits];
+  std::copy(wd.w, wd.w + m.len, stem);
+  if (m.jong != 0) stem[m.len - 1].set_jong(kNoFinal);
+  tMORP_ITEM& item = MorpResult[MorpResult_Index].MI[0];
+  SetMorpheme(item, stem, m.len, "");
+  int codes = 0;
+  while (codes < kMaxGroupCodes && m.info[codes] != 0) {
+    item.info[codes] = m.info[codes];
+    ++codes;
+  }
+  item.info[codes] = 0;
+  item.ninfo = static_cast<UWORD>(codes);
+  Morpheme_Index = 1;
+  MorpResult[MorpResult_Index].nMorp = 1;
+  return true;
+}
+
+bool WholeWord(const Word& wd, const DIC_RESULT& m) { return m.len == wd.n && m.jong == 0; }
+
+// The particle after unit `last`: its final first when the particle begins
+// with it, then the rest of the word.
+bool AddParticle(const Word& wd, int last, int jong, const JEDIC_RESULT* res, int count) {
+  Scratch p;
+  if (jong != 0) p.Push(LoneFinal(wd.w[last]));
+  p.PushRange(wd.w + last + 1, wd.n - last - 1);
+  return AddMorpheme(p.u, p.n, CodeLabel('J', res, count).c_str());
+}
+
+void Adverb(const Word& wd, const DIC_RESULT& m) {
+  if (WholeWord(wd, m)) {
+    CountReading();
+    return;
+  }
+  if (m.jong != 0) return;
+  JEDIC_RESULT res[kMaxJeDicResults];
+  std::uint16_t count = 0;
+  HANGUL key[kMaxWordUnits + 1];
+  std::copy(wd.w + m.len - 1, wd.w + wd.n, key);
+  if (SearchJosaDic(key, static_cast<int>(wd.n - m.len), 0, res, &count) != 1) return;
+  bool auxiliary = std::any_of(res, res + count, [](const JEDIC_RESULT& r) { return r.info == 6; });
+  if (auxiliary && AddParticle(wd, m.len - 1, 0, res, count)) CountReading();
+}
+
+void Adnominal(const Word& wd, const DIC_RESULT& m) {
+  if (WholeWord(wd, m)) {
+    CountReading();
+    return;
+  }
+  const int rest = wd.n - m.len;
+  const int longest = wd.matches[wd.count - 1].len;
+  if (m.jong != 0 || m.len < 1 || rest < 2 || (m.len == 1 && longest > 1)) return;
+  Scratch s;
+  s.PushRange(wd.w + m.len, rest);
+  Try([&] {
+    return CheckCompNoun(s.u, static_cast<UWORD>(rest), wd.w[m.len - 1], m.info[0]);
+  });
+}
+
+bool HasCode(const DIC_RESULT& m, unsigned code) {
+  for (int i = 0; i < kMaxGroupCodes && m.info[i] != 0; ++i)
+    if (m.info[i] == code) return true;
+  return false;
+}
+
+void Noun(Word& wd, int index) {
+  DIC_RESULT& m = wd.matches[index];
+  if (WholeWord(wd, m)) {
+    CountReading();
+    return;
+  }
+  const UWORD saved_len = m.len;
+  const UWORD saved_morphemes = Morpheme_Index;
+
+  // A suffix, when no match of its own covers the noun and the suffix.
+  if (wd.mode != kNoSuffixMode && m.jong == 0) {
+    const HANGUL s = wd.w[m.len];
+    const JubmiRow* row = FindJubmi(s);
+    bool covered = false;
+    for (int j = index; j < wd.count; ++j)
+      covered |= wd.matches[j].len == m.len + 1 && wd.matches[j].jong == 0;
+    if (row != nullptr && !covered) {
+      std::string label = row->flag ? "JUBMISA JN" : "JUBMISA";
+      const bool ends = m.len + 1 == wd.n;
+      if (ends && Is(s, U'과')) label += " J25";
+      if (ends && Is(s, U'뿐')) label += " J6";
+      const bool ppunman = m.len + 2 == wd.n && Is(s, U'뿐') && Is(wd.w[m.len + 1], U'만');
+      if (ppunman) {
+        if (AddMorpheme(wd.w + m.len, 2, "J6")) {
+          ++m.len;
+          CountReading();
+        }
+        return;
+      }
+      if (AddMorpheme(&s, 1, label.c_str())) {
+        ++m.len;
+        if (ends) {
+          CountReading();
+          return;
+        }
+      }
+    }
+  }
+
+  const int rest = wd.n - m.len;
+  if (rest > 0 && m.jong == 0) {
+    // The copula, on a copy from the noun's last syllable.
+    Scratch copy;
+    copy.PushRange(wd.w + m.len - 1, rest + 1);
+    const HANGUL last = wd.w[m.len - 1], next = wd.w[m.len];
+    const bool ieung = next.cho() == kInitialIeung;
+    if ((ieung && next.jung() == kVowelI) ||
+        (Is(next, U'다') && !HasFinal(last) && rest == 1) ||
+        (ieung && next.jung() == kVowelYeo && !HasFinal(last) && rest >= 2)) {
+      if (Try([&] { return CheckIda(copy.u, static_cast<UWORD>(rest), 0); }) != 0) return;
+    }
+    if (wd.mode != kNoSuffixMode && wd.mode != kNoDerivationMode) {
+      UWORD cls = m.info[0];
+      if (HasCode(m, 34)) cls = 34;
+      else if (HasCode(m, 33)) cls = 33;
+      Scratch again;
+      again.PushRange(wd.w + m.len - 1, rest + 1);
+      if (Try([&] { return VAJubSaProc(again.u, static_cast<UWORD>(rest), cls); }) != 0) return;
+    }
+  }
+
+  // A particle.
+  {
+    JEDIC_RESULT res[kMaxJeDicResults];
+    std::uint16_t count = 0;
+    HANGUL key[kMaxWordUnits + 1];
+    std::copy(wd.w + m.len - 1, wd.w + wd.n, key);
+    if (SearchJosaDic(key, rest, m.jong, res, &count) == 1 &&
+        CheckJosa(wd.w, m.len, m.jong) == 1 && AddParticle(wd, m.len - 1, m.jong, res, count)) {
+      CountReading();
+      return;
+    }
+  }
+
+  // Undo the suffix.
+  Morpheme_Index = saved_morphemes;
+  if (MorpResult_Index < kMaxReadings) MorpResult[MorpResult_Index].nMorp = saved_morphemes;
+  m.len = saved_len;
+
+  if (wd.mode == kNoSuffixMode || wd.mode == kNoDerivationMode) return;
+  bool other = false;
+  for (int i = 0; i < kMaxGroupCodes && m.info[i] != 0; ++i) {
+    const unsigned c = m.info[i];
+    other |= !(c == 30 || c == 31 || c == 36 || c == 37 || c == 38 || c == 41);
+  }
+  const int rest_now = wd.n - m.len;
+  if (other && m.len >= 2 && rest_now >= 2 && m.jong == 0) {
+    Scratch s;
+    s.PushRange(wd.w + m.len, rest_now);
+    Try([&] {
+      return CheckCompNoun(s.u, static_cast<UWORD>(rest_now), wd.w[m.len - 1], m.info[0]);
+    });
+  }
+}
+
+void Regular(const Word& wd, const DIC_RESULT& m) {
+  int pos = m.len - 1;  // the stem's last unit as written
+  HANGUL s = wd.w[pos];
+  int chk = m.jong;
+  if (WholeWord(wd, m)) {
+    if (HasFinal(s)) return;
+    Scratch e;
+    if (s.jung() == kVowelA && !Is(s, U'하')) {
+      e.Push(s);
+      e.Push(HangulOfSyllable(U'아'));
+      TryEomi(e, 1, 0);
+    } else if (s.jung() == kVowelAe) {
+      e.Push(s);
+      e.Push(HangulOfSyllable(U'어'));
+      TryEomi(e, 1, 0);
+    }
+    return;
+  }
+  // Epenthetic 으 after a final other than ㄹ.
+  if (chk != 1 && pos + 1 < wd.n && wd.w[pos + 1].cho() == kInitialIeung &&
+      wd.w[pos + 1].jung() == kVowelEu && HasFinal(s) && s.jong() != kFinalRieul) {
+    const HANGUL eu = wd.w[pos + 1];
+    if (!HasFinal(eu)) {
+      if (pos + 2 == wd.n) return;
+    } else if (eu.jong() == 5 || eu.jong() == kFinalRieul || eu.jong() == 19 ||
+               eu.jong() == 17) {  // 은 을 읍 음
+      chk = 1;
+    } else {
+      return;
+    }
+    ++pos;
+    s = wd.w[pos];
+  }
+  const int rest = wd.n - pos - 1;
+  const HANGUL* after = wd.w + pos + 1;
+  // An elided 아 / 어.
+  if (!HasFinal(s) && !Is(s, U'하') && rest >= 1 &&
+      ((s.jung() == kVowelA && IsFirstAEomiChar(after[0])) ||
+       ((s.jung() == kVowelAe || s.jung() == kVowelEo) && IsFirstEoEomiChar(after[0])))) {
+    Scratch e;
+    e.Push(s);
+    e.Push(HangulOfSyllable(s.jung() == kVowelA ? U'아' : U'어'));
+    e.PushRange(after, rest);
+    if (TryEomi(e, rest + 1, 0) != 0) return;
+  }
+  // A contracted past tense: 갔 = 가 + 았.
+  const unsigned v = s.jung();
+  if (chk != 0 && s.jong() == kFinalSsangSiot &&
+      (v == kVowelA || v == kVowelAe || v == kVowelEo || v == kVowelE || v == kVowelYeo)) {
+    Scratch e;
+    e.Push(WithFinal(s, kNoFinal));
+    const unsigned vowel = (v == kVowelAe || v == kVowelE || v == kVowelYeo) ? kVowelEo : v;
+    e.Push(HANGUL::Make(kInitialIeung, vowel, kFinalSsangSiot));
+    e.PushRange(after, rest);
+    if (TryEomi(e, rest + 1, 0) != 0) return;
+  }
+  // Imperatives 너라 / 거라, read as their regular forms.
+  Scratch e;
+  e.Push(s);
+  e.PushRange(after, rest);
+  if (rest >= 1) {
+    HANGUL& next = e.u[1];
+    if (Is(s, U'하') && next.cho() == kInitialIeung && next.jung() == kVowelYeo)
+      next.set_jung(kVowelEo);
+    else if (Is(s, U'오') && rest >= 2 && Is(next, U'너') && Is(e.u[2], U'라'))
+      next = HangulOfSyllable(U'아');
+    else if (s.jung() == kVowelA && rest >= 2 && Is(next, U'거') && Is(e.u[2], U'라'))
+      next.set_cho(kInitialIeung);
+  }
+  TryEomi(e, rest, chk);
+}
+
+// A restored stem: the ending is checked from the position the restoration
+// gives.
+void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
+  Scratch copy;
+  copy.PushRange(wd.w, wd.n);
+  UWORD pos = static_cast<UWORD>(m.len - 1), chk = m.jong, len = static_cast<UWORD>(wd.n);
+  DWORD done = 0;
+  if (code <= 55) {
+    if (wd.n <= m.len || m.jong != 0) return;
+    done = code == 55 ? D_IrrProc(copy.u, len, m.len) : S_IrrProc(copy.u, len, m.len);
+  } else if (code <= 57) {
+    if (m.jong != 0 && wd.n >= 3 && m.len == wd.n && Is(wd.w[wd.n - 2], U'스') &&
+        Is(wd.w[wd.n - 1], U'런')) {
+      HANGUL n = LoneFinal(wd.w[wd.n - 1]);
+      if (AddMorpheme(&n, 1, "E5")) CountReading();
+      return;
+    }
+    if (m.jong != 0 || WholeWord(wd, m)) return;
+    done = B_IrrProc(copy.u, len, m.len, &pos, &chk);
+  } else if (code <= 59) {
+    if (wd.n <= m.len && m.jong == 0) return;
+    done = H_IrrProc(copy.u, len, m.len, &pos, &chk);
+    if (done != 0 && pos > 0) --pos;
+  } else if (code == 63 || code == 64) {
+    done = RUE_IrrProc(copy.u, len, m.len, &pos);
+    if (done != 0 && pos > 0) --pos;
+  } else {
+    UWORD new_len = len;
+    done = EU_IrrProc(copy.u, static_cast<UWORD>(wd.n - m.len + 1), m.len, &chk, &new_len);
+    len = new_len;
+  }
+  // A restoration that fails ends the procedure: no ending is tried on a
+  // stem that was not put back.
+  if (done == 0 || pos >= len) return;
+  Scratch e;
+  e.PushRange(copy.u + pos, len - pos);
+  TryEomi(e, len - pos - 1, chk);
+}
+
+void Peo(const Word& wd, const DIC_RESULT& m) {
+  const HANGUL at = wd.w[m.len - 1];
+  if (at.cho() != kInitialPieup || at.jung() != kVowelEo) return;
+  Stem().Morpheme[m.len - 1].set_jung(kVowelU);
+  const int rest = wd.n - m.len;
+  Scratch e;
+  e.Push(at);
+  e.Push(HANGUL::Make(kInitialIeung, kVowelEo, at.jong()));
+  e.PushRange(wd.w + m.len, rest);
+  TryEomi(e, rest + 1, at.jong() == kFinalSsangSiot ? 0 : m.jong);
+}
+
+void Reo(const Word& wd, const DIC_RESULT& m) {
+  if (wd.n <= m.len && m.jong == 0) return;
+  const int rest = wd.n - m.len;
+  Scratch e;
+  e.PushRange(wd.w + m.len - 1, rest + 1);
+  if (rest >= 1 && e.u[1].cho() == 7 && e.u[1].jung() == kVowelEo) {  // 러
+    e.u[1].set_cho(kInitialIeung);
+    TryEomi(e, rest, 0);
+  } else {
+    TryEomi(e, rest, m.jong);
+  }
+}
+
+void Rieul(const Word& wd, const DIC_RESULT& m) {
+  if (wd.n <= m.len && m.jong == 0) return;
+  const HANGUL last = wd.w[m.len - 1];
+  if (m.jong != 0) {
+    if (last.jong() != 5 && last.jong() != kFinalRieul && last.jong() != 19) return;
+  } else {
+    const HANGUL next = wd.w[m.len];
+    if (next.cho() != 4 && next.cho() != 9 && next.cho() != 11 && !Is(next, U'오')) return;
+  }
+  Stem().Morpheme[m.len - 1].set_jong(kFinalRieul);
+  const int rest = wd.n - m.len;
+  Scratch e;
+  e.PushRange(wd.w + m.len - 1, rest + 1);
+  TryEomi(e, rest, m.jong);
+}
+
+// 해, 와, 줘, 기다려, 돼: the stem's last syllable rewritten, the contracted
+// vowel restored as the ending's first syllable.
+void Contracted(const Word& wd, const DIC_RESULT& m, unsigned code) {
+  const HANGUL written = wd.w[m.len - 1];
+  if (HasFinal(written) && written.jong() != kFinalSsangSiot) return;
+  HANGUL stem = WithFinal(written, kNoFinal);
+  unsigned vowel = kVowelEo;
+  if (code <= 71) {
+    stem = HangulOfSyllable(U'하');
+  } else if (code == 72) {
+    if (written.jung() == kVowelWa) {
+      stem.set_jung(kVowelO);
+      vowel = kVowelA;
+    } else if (written.jung() == kVowelWo) {
+      stem.set_jung(kVowelU);
+    } else {
+      return;
+    }
+  } else if (code <= 74) {
+    stem.set_jung(kVowelI);
+  } else {
+    stem.set_jung(kVowelOe);
+  }
+  Stem().Morpheme[m.len - 1] = stem;
+  const int rest = wd.n - m.len;
+  Scratch e;
+  e.Push(stem);
+  e.Push(HANGUL::Make(kInitialIeung, vowel, written.jong()));
+  e.PushRange(wd.w + m.len, rest);
+  TryEomi(e, rest + 1, 0);
+}
+
+void AnalyseMatch(Word& wd, int index) {
+  const DIC_RESULT& m = wd.matches[index];
+  const unsigned code = m.info[0];
+  if (code >= 1 && code <= 5) return Adverb(wd, m);
+  if (code == 10) {
+    if (WholeWord(wd, m)) CountReading();
+    return;
+  }
+  if (code >= 20 && code <= 22) return Adnominal(wd, m);
+  if (IsNounCode(code)) return Noun(wd, index);
+  if (code >= 50 && code <= 52) return Regular(wd, m);
+  if ((code >= 53 && code <= 59) || (code >= 63 && code <= 66)) return Restored(wd, m, code);
+  if (code == 60) return Peo(wd, m);
+  if (code == 61 || code == 62) return Reo(wd, m);
+  if (code == 67 || code == 68) return Rieul(wd, m);
+  if (code >= 69 && code <= 76) return Contracted(wd, m, code);
+}
+
+}  // namespace
+
+DWORD KAnalysisWord(const HANGUL* h_word, UWORD h_word_len, DIC_RESULT* dic_result,
+                    UWORD dic_res_idx, DWORD mode) {
   MorpResult_Index = 0;
-  return 0;
+  if (h_word_len == 0 || h_word_len > kMaxWordUnits) return 0;
+  Word wd;
+  std::copy(h_word, h_word + h_word_len, wd.w);
+  wd.n = h_word_len;
+  wd.matches = dic_result;
+  wd.count = std::min<int>(dic_res_idx, kMaxDicResults);
+  wd.mode = mode;
+  for (int i = wd.count - 1; i >= 0 && MorpResult_Index < kMaxReadings; --i) {
+    const unsigned first = dic_result[i].info[0];
+    Morpheme_Index = 0;
+    if (mode == kUnitNounMode && first != 31) continue;
+    if (mode == kNounMode && !IsNounCode(first)) continue;
+    if (!StartReading(wd, dic_result[i])) continue;
+    AnalyseMatch(wd, i);
+  }
+  return MorpResult_Index > 0 ? 1 : 0;
 }

@@ -53,6 +53,18 @@ struct HANGUL {
 };
 static_assert(sizeof(HANGUL) == 2, "a Johab unit is two bytes");
 
+// The unit of a Unicode Hangul syllable (U+AC00..U+D7A3), by the arithmetic
+// of the combination code (the vowel and final codes skip some values);
+// HANGUL{0} for any other code point.
+constexpr HANGUL HangulOfSyllable(char32_t code) {
+  if (code < 0xAC00 || code > 0xD7A3) return HANGUL{};
+  const unsigned s = static_cast<unsigned>(code - 0xAC00);
+  const unsigned v = s % 588 / 28, t = s % 28;
+  const unsigned jung = v <= 4 ? v + 3 : v <= 10 ? v + 5 : v <= 16 ? v + 7 : v + 9;
+  const unsigned jong = t <= 16 ? t + 1 : t + 2;
+  return HANGUL::Make(s / 588 + 2, jung, jong);
+}
+
 using JO_CHAR = HANGUL;
 using HANCHAR_T = HANGUL;
 

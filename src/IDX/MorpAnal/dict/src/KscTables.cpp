@@ -1,13 +1,12 @@
 #include "IDX/MorpAnal/dict/src/KscTables.h"
 
+#include "IDX/MorpAnal/dict/src/HANGUL.h"
+
 namespace {
 
 // The syllable list, generated from glibc iconv by make_ksc_syllables.py.
 #include "KscSyllables.inc"
 
-// Johab vowel codes of the 21 modern vowels, in Unicode order.
-constexpr std::array<std::uint16_t, 21> kJung = {
-    3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
 // Final-consonant index (1..27, Unicode order) of the 30 consonant jamo of row
 // 0xA4; 0 for the three that cannot close a syllable.
 constexpr std::array<std::uint8_t, 30> kJamoFinal = {
@@ -25,9 +24,7 @@ constexpr std::uint16_t Johab(unsigned cho, unsigned jung, unsigned jong) {
 }
 
 constexpr std::uint16_t UnitOfSyllable(char32_t code) {
-  if (code < 0xAC00 || code > 0xD7A3) return 0;
-  unsigned s = static_cast<unsigned>(code - 0xAC00);
-  return Johab(s / 588 + 2, kJung[s % 588 / 28], JongCode(s % 28));
+  return HangulOfSyllable(code).j_code;
 }
 
 constexpr std::uint16_t UnitOfJamo(int cell) {
@@ -35,7 +32,9 @@ constexpr std::uint16_t UnitOfJamo(int cell) {
     unsigned final_index = kJamoFinal[cell];
     return final_index == 0 ? 0 : Johab(1, 2, JongCode(final_index));
   }
-  return Johab(1, kJung[cell - kJamoConsonants], 1);
+  // A vowel's code is that of the syllable 아, 애 ... 이 with initial fill.
+  HANGUL unit = HangulOfSyllable(0xC544 + 28 * static_cast<unsigned>(cell - kJamoConsonants));
+  return Johab(1, unit.jung(), 1);
 }
 
 constexpr std::uint16_t KscOfBucket(int bucket) {

@@ -1,0 +1,52 @@
+// Small pieces shared by word analysis and its checks: building the reading
+// under construction (MorpResult[MorpResult_Index], next morpheme at
+// Morpheme_Index) within the record's capacities, and the unit helpers.
+// Process-global state; not reentrant.
+#ifndef TARVINO_IDX_WORDANALYSISSUPPORT_H_
+#define TARVINO_IDX_WORDANALYSISSUPPORT_H_
+
+#include <string>
+
+#include "IDX/MorpAnal/dict/src/DicSearch.h"
+#include "IDX/MorpAnal/src/MorpRecords.h"
+
+// The unit of a syllable, for the built-in syllable lists.
+constexpr std::uint16_t SyllableCode(char32_t c) { return HangulOfSyllable(c).j_code; }
+
+// Final-consonant codes the analysis tests.
+constexpr unsigned kNoFinal = 1;
+constexpr unsigned kFinalRieul = 9;    // ㄹ
+constexpr unsigned kFinalSsangSiot = 22;  // ㅆ
+// Initial and vowel codes.
+constexpr unsigned kInitialIeung = 13;  // ㅇ
+constexpr unsigned kInitialPieup = 19;  // ㅍ
+constexpr unsigned kVowelA = 3, kVowelAe = 4, kVowelEo = 7, kVowelE = 10,
+                   kVowelYeo = 11, kVowelO = 13, kVowelWa = 14, kVowelWae = 15,
+                   kVowelOe = 18, kVowelU = 20, kVowelWo = 21, kVowelEu = 27,
+                   kVowelI = 29;
+
+// Nouns, pronouns and numerals, with the three-syllable nouns of 90-94.
+inline bool IsNounCode(unsigned c) { return (c >= 30 && c <= 41) || (c >= 90 && c <= 94); }
+
+inline bool HasFinal(HANGUL u) { return u.jong() > kNoFinal; }
+inline HANGUL WithFinal(HANGUL u, unsigned jong) {
+  u.set_jong(jong);
+  return u;
+}
+inline HANGUL WithVowel(HANGUL u, unsigned jung) {
+  u.set_jung(jung);
+  return u;
+}
+// The final consonant of u alone (fill initial and vowel).
+inline HANGUL LoneFinal(HANGUL u) { return HANGUL::Make(1, 2, u.jong()); }
+
+// Appends a morpheme with one label to the reading under construction;
+// false, recording nothing, when it would not fit.
+bool AddMorpheme(const HANGUL* units, int n, const char* label);
+// Counts the reading under construction; false when the table is full.
+bool CountReading();
+// prefix followed by the code of every match of the longest length, the last
+// match first, at most kMaxInfoBytes long.
+std::string CodeLabel(char prefix, const JEDIC_RESULT* res, int count);
+
+#endif  // TARVINO_IDX_WORDANALYSISSUPPORT_H_
