@@ -82,7 +82,7 @@ std::vector<Shape> Shapes() {
       {"attributes",
        [](std::size_t bytes) {
          std::string tag = "<Query";
-         char attribute[16];
+         char attribute[32];
          for (std::size_t i = 0; i < bytes / kAttributeBytes; ++i) {
            std::snprintf(attribute, sizeof attribute, " a%07zu=\"\"", i);
            tag += attribute;
