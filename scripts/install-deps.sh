@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make python3
   libdb-dev db-util
-  libxerces-c-dev
+  # The programs link libxerces-c.a (README, Dependencies) and with it ICU.
+  libxerces-c-dev libicu-dev
   zlib1g-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
