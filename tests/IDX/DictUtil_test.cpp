@@ -57,6 +57,18 @@ TEST(UtilFile, ReadModes) {
   EXPECT_EQ(UTIL_FileSeek(fp, -7, UTIL_SEEK_END), 1);
   EXPECT_EQ(UTIL_FileRead(fp, buf, UTIL_READ_ITEM, 6), 1);
   EXPECT_EQ(std::string(buf, 6), "second");
+
+  // Reads by offset neither use nor move the stream's position; where the
+  // file ends they read less.
+  long before = std::ftell(fp);
+  EXPECT_EQ(UTIL_FileReadAt(fp, 2, buf, 5), 5);
+  EXPECT_EQ(std::string(buf, 5), "first");
+  EXPECT_EQ(UTIL_FileReadAt(fp, 15, buf, 7), 7);
+  EXPECT_EQ(std::string(buf, 7), "second\n");
+  EXPECT_EQ(UTIL_FileReadAt(fp, 16, buf, 7), 6);
+  EXPECT_EQ(UTIL_FileReadAt(fp, 1000, buf, 1), 0);
+  EXPECT_EQ(std::ftell(fp), before);
+  EXPECT_EQ(UTIL_FileLength(fp), 22);
   UTIL_FileClose(fp);
   fs::remove(path);
 }

@@ -39,7 +39,14 @@ std::string_view FitRow(std::string_view readings) {
 
 }  // namespace
 
+namespace {
+DeferredTableFile deferred;
+}  // namespace
+
+void DeferHanjaTable(const char* path) { deferred.Defer(path); }
+
 int LoadHanjaTable(const char* path) {
+  deferred.Forget();
   Hj2Hg_Table.clear();
   Table_InitVal = 0;
   TableSize = 0;
@@ -82,6 +89,7 @@ int LoadHanjaTable(const char* path) {
 }
 
 int GetHangulChars(std::uint32_t hj_code, char* hg_buf) {
+  deferred.LoadIfDeferred(LoadHanjaTable);
   if (hj_code < Table_InitVal) return 0;
   const std::uint32_t row = hj_code - Table_InitVal;
   if (row > TableSize || row >= Hj2Hg_Table.size()) return 0;

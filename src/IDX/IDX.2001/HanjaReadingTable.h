@@ -22,6 +22,8 @@ extern std::uint32_t Table_InitVal;
 extern std::uint32_t TableSize;
 
 int LoadHanjaTable(const char* path);
+// Loads path at the first lookup instead (HanjaTableFile.h says why).
+void DeferHanjaTable(const char* path);
 // Copies the readings of `hj_code` into `hg_buf` (kHangulCharsBuf bytes)
 // and returns 1; 0 when the code point has no readings.
 int GetHangulChars(std::uint32_t hj_code, char* hg_buf);

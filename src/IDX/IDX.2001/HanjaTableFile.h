@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 inline constexpr std::size_t kHanjaTableMaxLine = 8191;
@@ -22,5 +23,28 @@ bool ForEachHanjaTableLine(const char* path,
 std::optional<std::uint32_t> ParseUPlusCode(std::string_view text,
                                             std::size_t max_digits,
                                             std::size_t* used = nullptr);
+
+// A table file named at the indexer's start and read at the table's first
+// lookup instead: most request processes never look a Hanja up, and the two
+// files hold over half a megabyte of text to parse. A direct load forgets a
+// deferred file.
+class DeferredTableFile {
+ public:
+  void Defer(const char* path) {
+    path_ = path;
+    pending_ = true;
+  }
+  void Forget() { pending_ = false; }
+  // Loads the deferred file with load, once.
+  void LoadIfDeferred(int (*load)(const char*)) {
+    if (!pending_) return;
+    pending_ = false;
+    load(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  bool pending_ = false;
+};
 
 #endif  // TARVINO_IDX_HANJATABLEFILE_H_

@@ -42,7 +42,14 @@ void Append(std::uint32_t* list, std::size_t& count, std::uint32_t code) {
 
 }  // namespace
 
+namespace {
+DeferredTableFile deferred;
+}  // namespace
+
+void DeferHanjaVariantTable(const char* path) { deferred.Defer(path); }
+
 int LoadHanjaVariantTable(const char* path) {
+  deferred.Forget();
   HVariant_Tbl.clear();
   VT_num = 0;
   // The list a code point goes to is the latest tag's, also across lines.
@@ -86,6 +93,7 @@ int compareHanjaCode(const void* a, const void* b) {
 }
 
 const HVARIANT* GetHanjaVariantInfo(std::uint32_t code) {
+  deferred.LoadIfDeferred(LoadHanjaVariantTable);
   if (HVariant_Tbl.empty()) return nullptr;
   HVARIANT key;
   key.h_code = code;

@@ -24,6 +24,8 @@ extern std::vector<HVARIANT> HVariant_Tbl;
 extern int VT_num;
 
 int LoadHanjaVariantTable(const char* path);
+// Loads path at the first lookup instead (HanjaTableFile.h says why).
+void DeferHanjaVariantTable(const char* path);
 // The row of `code`, or nullptr.
 const HVARIANT* GetHanjaVariantInfo(std::uint32_t code);
 // bsearch/qsort order of two HVARIANT rows by h_code.

@@ -33,9 +33,10 @@ int IDX_InitIDX(const char* root) {
   if (LoadAnalyserDictionaries(DictionaryDir.c_str()) == 0) {
     return kIdxNotInitialized;
   }
-  // A missing table leaves it empty; its readings are then not found.
-  LoadHanjaVariantTable((DictionaryDir + "/hv_table").c_str());
-  LoadHanjaTable((DictionaryDir + "/HANJA2HANGUL.TBL").c_str());
+  // Read at their first lookup; a missing table leaves it empty, and its
+  // readings are then not found.
+  DeferHanjaVariantTable((DictionaryDir + "/hv_table").c_str());
+  DeferHanjaTable((DictionaryDir + "/HANJA2HANGUL.TBL").c_str());
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // without segments.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -195,6 +196,40 @@ TEST_F(DicLoadTest, FirstProcessFillsTheNineSegmentsTheNextAttaches) {
   EXPECT_EQ(sh_MAINDIC_ptr, nullptr);
   EXPECT_EQ(JDic_Roots[KscBucket(0xC0, 0xBB)], nullptr);
   EXPECT_TRUE(SegmentExists(0x30));
+}
+
+TEST_F(DicLoadTest, ResetsAfterLoadsEmptyEveryTableAndTheLoadFreesItsLock) {
+  // Tables a fresh process never wrote are left alone by a reset; those a
+  // load wrote must still come back empty, also after a second load.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Load(dir_), 1);
+    ClearDic();
+    InitDicHeader();
+    InitTAILDicHeader();
+    const DicHeaderArray* headers[] = {
+        &Dic_Header, &JDic_Header, &EDic_Header, &BDic_Header,
+        &NTAILDic_Header, &PTAILDic_Header, &BTAILDic_Header,
+        &CNDic_Header, &UserDic_Header};
+    const DicRootArray* roots[] = {
+        &Dic_Roots, &JDic_Roots, &EDic_Roots, &BDic_Roots, &NTAILDic_Roots,
+        &PTAILDic_Roots, &BTAILDic_Roots, &CNDic_Roots, &UserDic_Roots};
+    for (std::size_t t = 0; t < std::size(headers); ++t) {
+      SCOPED_TRACE(t);
+      for (int b = 0; b < kDicBuckets; ++b) {
+        ASSERT_EQ((*headers[t])[b].size, 0u);
+        ASSERT_EQ((*headers[t])[b].items, 0u);
+        ASSERT_EQ((*roots[t])[b], nullptr);
+      }
+    }
+  }
+  // The load took one lock for all its segments and let it go: another
+  // process gets it at once.
+  Outcome other = InChild([&] {
+    int fd = ::open((dir_ / kDicShmLockName).c_str(), O_RDWR);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(other.status, 0);
 }
 
 TEST_F(DicLoadTest, AttachWaitsForTheFillToFinish) {

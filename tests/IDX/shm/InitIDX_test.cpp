@@ -13,6 +13,7 @@
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
 #include "IDX/IDX.2001/HanjaReadingTable.h"
+#include "IDX/IDX.2001/HanjaVariantTable.h"
 #include "IDX/IDX.2001/IDX.h"
 #include "../IdxTestFiles.h"
 #include "support/TempDir.h"
@@ -46,6 +47,9 @@ TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
     char buf[kHangulCharsBuf];
     ASSERT_EQ(GetHangulChars(0x5B79, buf), 1);
     EXPECT_STREQ(buf, "유");
+    const HVARIANT* variant = GetHanjaVariantInfo(0x5B78);
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->S_val[0], 0x5B66u);
     EXPECT_EQ(IDX_CloseIDX(), 0);
     EXPECT_EQ(sh_MAINDIC_ptr, nullptr);
     // Closing keeps the Hanja tables.
@@ -61,6 +65,22 @@ TEST(InitIDX, DictionariesThatCannotBeLoadedLeaveItUninitialised) {
   ASSERT_EQ(GenerateTestKDic(root.str()), "");
   std::filesystem::remove(root.str() + "/lib/k_dic/DICPTAIL.CON");
   EXPECT_EQ(IDX_InitIDX(root.str().c_str()), kIdxNotInitialized);
+  EXPECT_EQ(IDX_CloseIDX(), 0);
+  RemoveSegments();
+}
+
+TEST(InitIDX, HanjaTablesAreReadAtTheirFirstLookupUnlessLoadedDirectly) {
+  RemoveSegments();
+  TempDir root;
+  ASSERT_EQ(GenerateTestKDic(root.str()), "");
+  WriteFile(root, "lib/k_dic/HANJA2HANGUL.TBL", "U+5B78\t학$ \r\nU+5B79\t유$ \r\n");
+  WriteFile(root, "other.TBL", "U+5B78\t배$ \r\nU+5B79\t움$ \r\n");
+  ASSERT_EQ(IDX_InitIDX(root.str().c_str()), 0);
+  // The start only named the file: one loaded since replaces it.
+  ASSERT_EQ(LoadHanjaTable((root.str() + "/other.TBL").c_str()), 1);
+  char buf[kHangulCharsBuf];
+  ASSERT_EQ(GetHangulChars(0x5B79, buf), 1);
+  EXPECT_STREQ(buf, "움");
   EXPECT_EQ(IDX_CloseIDX(), 0);
   RemoveSegments();
 }

@@ -1,5 +1,9 @@
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -27,11 +31,25 @@ void UTIL_FileClose(std::FILE* fp) {
 }
 
 long UTIL_FileLength(std::FILE* fp) {
-  long here = std::ftell(fp);
-  if (here < 0 || std::fseek(fp, 0, SEEK_END) != 0) return -1;
-  long length = std::ftell(fp);
-  std::fseek(fp, here, SEEK_SET);
-  return length;
+  // One fstat, no seeks: the position stays as it is.
+  struct stat st {};
+  if (::fstat(::fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+long UTIL_FileReadAt(std::FILE* fp, unsigned long offset, void* buf,
+                     std::size_t size) {
+  auto* at = static_cast<unsigned char*>(buf);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(::fileno(fp), at + done, size - done,
+                        static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
 }
 
 int UTIL_FileRead(std::FILE* fp, void* buf, int read_mode, std::size_t size) {

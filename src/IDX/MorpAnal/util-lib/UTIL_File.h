@@ -36,9 +36,17 @@ void UTIL_FileClose(std::FILE* fp);
 // UTIL_READ_ALL: 1 when the whole file (at most size bytes) was read, then
 // rewinds. Any other mode: -1.
 int UTIL_FileRead(std::FILE* fp, void* buf, int read_mode, std::size_t size);
+// Reads size bytes from offset on: the number read, fewer only where the
+// file ends, or -1 on an error. Reads the descriptor directly, one system
+// call for the whole range where the kernel allows, and leaves the stream's
+// position and buffer alone: do not mix it with buffered reads of the same
+// stream.
+long UTIL_FileReadAt(std::FILE* fp, unsigned long offset, void* buf,
+                     std::size_t size);
 // 1 on success, 0 when the position could not be set.
 int UTIL_FileSeek(std::FILE* fp, long offset, int origin);
-// Length of an open file in bytes, -1 when unknown; keeps the position.
+// Length of an open regular file in bytes, as the file system has it (a
+// stream being written must be flushed first); -1 when unknown.
 long UTIL_FileLength(std::FILE* fp);
 
 // Strips blanks at the start and blanks, CR and LF at the end, in place.

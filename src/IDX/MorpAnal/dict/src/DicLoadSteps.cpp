@@ -33,9 +33,11 @@ bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header) {
   // The file's records are read into the table itself and decoded in place,
   // each from its own bytes: no second buffer to fault in.
   static_assert(sizeof(DicHeaderArray) == kDicHeaderArrayBytes);
+  // One read for the whole header: stdio would take it in 4 KiB pieces.
   auto* bytes = reinterpret_cast<unsigned char*>(header.data());
-  if (!UTIL_FileSeek(fp, 0, UTIL_SEEK_SET) ||
-      UTIL_FileRead(fp, bytes, UTIL_READ_ITEM, kDicHeaderArrayBytes) != 1) {
+  NoteDicTableWritten(&header);
+  if (UTIL_FileReadAt(fp, 0, bytes, kDicHeaderArrayBytes) !=
+      static_cast<long>(kDicHeaderArrayBytes)) {
     header.fill(DIC_HEADER{});
     return false;
   }
@@ -70,12 +72,10 @@ DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
 
 bool ReadBucket(std::FILE* fp, uint32_t start, uint32_t size,
                 unsigned char* dest) {
-  if (!UTIL_FileSeek(fp, start, UTIL_SEEK_SET)) return false;
-  std::size_t got = std::fread(dest, 1, size, fp);
-  if (got < size) {
-    if (std::ferror(fp)) return false;
-    std::memset(dest + got, 0, size - got);
-  }
+  // One read at the offset, not stdio's pieces of its buffer.
+  long got = UTIL_FileReadAt(fp, start, dest, size);
+  if (got < 0) return false;
+  std::memset(dest + got, 0, size - static_cast<std::size_t>(got));
   return true;
 }
 
@@ -121,9 +121,10 @@ SegmentResult LoadDicSegment(std::FILE* fp, int key,
                              std::size_t node_bytes, uint32_t total,
                              uint64_t cons_length, unsigned char** seg,
                              DicRootArray& roots, ShmGetter get) {
-  roots.fill(nullptr);
+  ZeroDicRoots(roots);
   int got = get(key, total, seg);
   if (got < 0) return kSegmentUnavailable;
+  NoteDicTableWritten(&roots);
   if (got == 0) {
     // Published: its creator filled and checked it under the same lock.
     unsigned char* at = *seg;
@@ -137,7 +138,7 @@ SegmentResult LoadDicSegment(std::FILE* fp, int key,
       FillDicSegment(fp, header, node_bytes, cons_length, *seg, roots);
   if (filled != kSegmentReady) {
     RemoveShMem(key, seg);
-    roots.fill(nullptr);
+    ZeroDicRoots(roots);
     return filled;
   }
   PublishShMem(key);
@@ -149,7 +150,7 @@ SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
   int got = get(key, size, seg);
   if (got < 0) return kSegmentUnavailable;
   if (got == 1) {
-    if (UTIL_FileRead(fp, *seg, UTIL_READ_ALL, size) != 1) {
+    if (UTIL_FileReadAt(fp, 0, *seg, size) != static_cast<long>(size)) {
       RemoveShMem(key, seg);
       return kSegmentReadFailed;
     }

@@ -1,9 +1,8 @@
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 
-#include <sys/mman.h>
-
+#include <array>
+#include <bitset>
 #include <cstdint>
-#include <new>
 #include <type_traits>
 
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
@@ -25,60 +24,54 @@ struct DicTables {
 static_assert(std::is_aggregate_v<DicTables> &&
               std::is_trivially_destructible_v<DicTables>);
 
-// A request process writes all of these tables (about half a megabyte) as
-// soon as it starts. Spread over ordinary pages that is some 120 page faults,
-// the largest part of the process's start; in a block of their own, aligned
-// so the kernel may back it with one huge page, it is a single fault. The
-// block is reserved untouched, so the server's parent, which never loads
-// dictionaries, forks no extra pages.
-DicTables& Tables() {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  constexpr std::size_t kSpan =
-      (sizeof(DicTables) + kHugePage - 1) / kHugePage * kHugePage;
-  static DicTables* tables = [] {
-    void* raw = ::mmap(nullptr, kSpan + kHugePage, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) {
-      static DicTables fallback;
-      return &fallback;
-    }
-    auto* first = static_cast<unsigned char*>(raw);
-    auto* start = reinterpret_cast<unsigned char*>(
-        (reinterpret_cast<std::uintptr_t>(first) + kHugePage - 1) &
-        ~(kHugePage - 1));
-    unsigned char* end = start + kSpan;
-    if (start != first) ::munmap(first, start - first);
-    if (end != first + kSpan + kHugePage)
-      ::munmap(end, first + kSpan + kHugePage - end);
-    // Advice only: without huge pages the block is ordinary zeroed memory.
-    ::madvise(start, kSpan, MADV_HUGEPAGE);
-    // Fresh anonymous memory is zero, which is every table's empty state;
-    // constructing the tables here would write (and so fault in) each page.
-    return std::launder(reinterpret_cast<DicTables*>(start));
-  }();
-  return *tables;
+// Static storage, so the tables start as zeros that cost nothing until
+// written: a request process writes only the headers it reads and the roots
+// it computes, each into an ordinary page of its own. (A block that one huge
+// page could back would make the kernel clear 2 MiB in every request
+// process.)
+DicTables tables;
+
+// The arrays a load wrote since they were last zeroed. The others still
+// hold the zeros the process started with; zeroing them again would only
+// fault in their pages.
+constexpr std::array<const void*, 18> kTableArrays = {
+    &tables.main, &tables.particle, &tables.ending, &tables.auxiliary,
+    &tables.main_roots, &tables.particle_roots, &tables.ending_roots,
+    &tables.auxiliary_roots, &tables.noun_tail, &tables.predicate_tail,
+    &tables.boundary_tail, &tables.noun_tail_roots,
+    &tables.predicate_tail_roots, &tables.boundary_tail_roots,
+    &tables.compound_noun, &tables.compound_noun_roots, &tables.user,
+    &tables.user_roots};
+std::bitset<kTableArrays.size()> written;
+
+// The slot of one of the store's arrays; kTableArrays.size() for any other
+// array, which is then always treated as written.
+std::size_t Slot(const void* table) {
+  std::size_t i = 0;
+  while (i < kTableArrays.size() && kTableArrays[i] != table) ++i;
+  return i;
 }
 
 }  // namespace
 
-DicHeaderArray& Dic_Header = Tables().main;
-DicHeaderArray& JDic_Header = Tables().particle;
-DicHeaderArray& EDic_Header = Tables().ending;
-DicHeaderArray& BDic_Header = Tables().auxiliary;
-DicRootArray& Dic_Roots = Tables().main_roots;
-DicRootArray& JDic_Roots = Tables().particle_roots;
-DicRootArray& EDic_Roots = Tables().ending_roots;
-DicRootArray& BDic_Roots = Tables().auxiliary_roots;
-DicHeaderArray& NTAILDic_Header = Tables().noun_tail;
-DicHeaderArray& PTAILDic_Header = Tables().predicate_tail;
-DicHeaderArray& BTAILDic_Header = Tables().boundary_tail;
-DicRootArray& NTAILDic_Roots = Tables().noun_tail_roots;
-DicRootArray& PTAILDic_Roots = Tables().predicate_tail_roots;
-DicRootArray& BTAILDic_Roots = Tables().boundary_tail_roots;
-DicHeaderArray& CNDic_Header = Tables().compound_noun;
-DicRootArray& CNDic_Roots = Tables().compound_noun_roots;
-DicHeaderArray& UserDic_Header = Tables().user;
-DicRootArray& UserDic_Roots = Tables().user_roots;
+DicHeaderArray& Dic_Header = tables.main;
+DicHeaderArray& JDic_Header = tables.particle;
+DicHeaderArray& EDic_Header = tables.ending;
+DicHeaderArray& BDic_Header = tables.auxiliary;
+DicRootArray& Dic_Roots = tables.main_roots;
+DicRootArray& JDic_Roots = tables.particle_roots;
+DicRootArray& EDic_Roots = tables.ending_roots;
+DicRootArray& BDic_Roots = tables.auxiliary_roots;
+DicHeaderArray& NTAILDic_Header = tables.noun_tail;
+DicHeaderArray& PTAILDic_Header = tables.predicate_tail;
+DicHeaderArray& BTAILDic_Header = tables.boundary_tail;
+DicRootArray& NTAILDic_Roots = tables.noun_tail_roots;
+DicRootArray& PTAILDic_Roots = tables.predicate_tail_roots;
+DicRootArray& BTAILDic_Roots = tables.boundary_tail_roots;
+DicHeaderArray& CNDic_Header = tables.compound_noun;
+DicRootArray& CNDic_Roots = tables.compound_noun_roots;
+DicHeaderArray& UserDic_Header = tables.user;
+DicRootArray& UserDic_Roots = tables.user_roots;
 
 unsigned char* sh_MAINDIC_ptr = nullptr;
 unsigned char* sh_NTAILDIC_ptr = nullptr;
@@ -99,18 +92,38 @@ uint32_t NTAILDic_ConsLen = 0, PTAILDic_ConsLen = 0, BTAILDic_ConsLen = 0,
 
 void (*DicFatalLogHook)(const char* line) = nullptr;
 
+void NoteDicTableWritten(const void* table) {
+  if (std::size_t slot = Slot(table); slot < written.size()) written.set(slot);
+}
+
+bool DicTableWritten(const void* table) {
+  std::size_t slot = Slot(table);
+  return slot == written.size() || written.test(slot);
+}
+
+void ZeroDicHeader(DicHeaderArray& header) {
+  if (!DicTableWritten(&header)) return;
+  header.fill(DIC_HEADER{});
+  if (std::size_t slot = Slot(&header); slot < written.size()) written.reset(slot);
+}
+
+void ZeroDicRoots(DicRootArray& roots) {
+  if (!DicTableWritten(&roots)) return;
+  roots.fill(nullptr);
+  if (std::size_t slot = Slot(&roots); slot < written.size()) written.reset(slot);
+}
+
+void FreeDicBlocks(DicRootArray& roots) {
+  if (!DicTableWritten(&roots)) return;
+  for (unsigned char* root : roots) MemoryDestroy(root);
+  ZeroDicRoots(roots);
+}
+
 namespace {
 
 void Zero(DicHeaderArray& header, DicRootArray& roots) {
-  header.fill(DIC_HEADER{});
-  roots.fill(nullptr);
-}
-
-void FreeBlocks(DicRootArray& roots) {
-  for (unsigned char*& root : roots) {
-    MemoryDestroy(root);
-    root = nullptr;
-  }
+  ZeroDicHeader(header);
+  ZeroDicRoots(roots);
 }
 
 }  // namespace
@@ -135,7 +148,7 @@ void InitTAILDicHeader() {
 void ClearCNDic() {
   ClearShMem(&sh_CNDIC_ptr);
   ClearShMem(&sh_CNDICCON_ptr);
-  CNDic_Roots.fill(nullptr);
+  ZeroDicRoots(CNDic_Roots);
   CNDic_Cons = nullptr;
   CNDic_ConsLen = 0;
 }
@@ -147,19 +160,19 @@ void ClearTAILDic() {
   ClearShMem(&sh_NTAILDIC_Cons_ptr);
   ClearShMem(&sh_PTAILDIC_Cons_ptr);
   ClearShMem(&sh_BTAILDIC_Cons_ptr);
-  NTAILDic_Roots.fill(nullptr);
-  PTAILDic_Roots.fill(nullptr);
-  BTAILDic_Roots.fill(nullptr);
+  ZeroDicRoots(NTAILDic_Roots);
+  ZeroDicRoots(PTAILDic_Roots);
+  ZeroDicRoots(BTAILDic_Roots);
   NTAILDic_Cons = PTAILDic_Cons = BTAILDic_Cons = nullptr;
   NTAILDic_ConsLen = PTAILDic_ConsLen = BTAILDic_ConsLen = 0;
 }
 
 int ClearDic() {
   ClearShMem(&sh_MAINDIC_ptr);
-  Dic_Roots.fill(nullptr);
-  FreeBlocks(JDic_Roots);
-  FreeBlocks(EDic_Roots);
-  FreeBlocks(BDic_Roots);
+  ZeroDicRoots(Dic_Roots);
+  FreeDicBlocks(JDic_Roots);
+  FreeDicBlocks(EDic_Roots);
+  FreeDicBlocks(BDic_Roots);
   ClearCNDic();
   ClearTAILDic();
   return 1;

@@ -16,8 +16,6 @@
 using DicHeaderArray = std::array<DIC_HEADER, kDicBuckets>;
 using DicRootArray = std::array<unsigned char*, kDicBuckets>;
 
-// The tables live in one block of their own (DicStore.cpp says why); these
-// names are bound to it before main.
 extern DicHeaderArray &Dic_Header, &JDic_Header, &EDic_Header, &BDic_Header;
 extern DicRootArray &Dic_Roots, &JDic_Roots, &EDic_Roots, &BDic_Roots;
 extern DicHeaderArray &NTAILDic_Header, &PTAILDic_Header, &BTAILDic_Header;
@@ -52,6 +50,17 @@ constexpr uint32_t kPrivateBucketMax = 1000;
 // Optional: receives the line naming a missing required dictionary file
 // before the process ends (the server points it at its log).
 extern void (*DicFatalLogHook)(const char* line);
+
+// A reset zeroes only the tables a load wrote since they were last zeroed:
+// rewriting the zeros a process starts with would fault in their pages in
+// every request process. Whatever writes a header or root array of the
+// store notes it first; arrays that are not the store's are always zeroed.
+void NoteDicTableWritten(const void* table);
+bool DicTableWritten(const void* table);
+void ZeroDicHeader(DicHeaderArray& header);
+void ZeroDicRoots(DicRootArray& roots);
+// Frees every bucket's private block and zeroes the roots.
+void FreeDicBlocks(DicRootArray& roots);
 
 void InitDicHeader();
 void InitTAILDicHeader();

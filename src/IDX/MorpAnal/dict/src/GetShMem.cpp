@@ -29,7 +29,27 @@ const char* DicShmFileName(int key) {
   return nullptr;
 }
 
+namespace {
+
+// Whether an outer lock of this process is in force, and whether it got the
+// flock. (A child forked under it shares the flock, as flock has it.)
+bool outer_in_force = false;
+bool outer_locked = false;
+
+}  // namespace
+
+DicShmLock::~DicShmLock() {
+  if (outer_) outer_in_force = false;
+}
+
 DicShmLock::DicShmLock(const std::string& dir) {
+  if (outer_in_force) {
+    held_ = outer_locked;
+    return;
+  }
+  outer_ = true;
+  outer_in_force = true;
+  outer_locked = false;
   std::string path = dir + "/" + kDicShmLockName;
   fd_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!fd_) fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -40,6 +60,7 @@ DicShmLock::DicShmLock(const std::string& dir) {
     rc = ::flock(fd_.get(), LOCK_EX);
   } while (rc != 0 && errno == EINTR);
   held_ = rc == 0;
+  outer_locked = held_;
 }
 
 namespace {

@@ -44,15 +44,21 @@ constexpr char kDicShmLockName[] = "DICSHM.LCK";
 
 // Exclusive flock held from before GetShMem until the segment is filled (or
 // its roots computed). Falls back to locking the directory itself when the
-// lock file can be neither created nor opened (a read-only directory).
+// lock file can be neither created nor opened (a read-only directory). A
+// lock taken while this process already holds one is the outer one's: a
+// whole load takes the lock once, not once per dictionary group.
 class DicShmLock {
  public:
   explicit DicShmLock(const std::string& dir);
+  ~DicShmLock();
+  DicShmLock(const DicShmLock&) = delete;
+  DicShmLock& operator=(const DicShmLock&) = delete;
   bool held() const { return held_; }
 
  private:
   UniqueFd fd_;
   bool held_ = false;
+  bool outer_ = false;
 };
 
 int GetShMem(int key, unsigned size, unsigned char** ptr);

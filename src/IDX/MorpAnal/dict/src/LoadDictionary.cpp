@@ -74,6 +74,7 @@ int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
     if (size > kPrivateBucketMax) OversizedBucket(dic, b, size);
     auto* block =
         static_cast<unsigned char*>(MemoryCreate(size + 16, UTIL_EXIT_ON_FAIL));
+    NoteDicTableWritten(dic.roots);
     (*dic.roots)[b] = block;
     if (!ReadBucket(file.get(), header[b].start, size, block)) {
       ClearDic();
@@ -88,6 +89,8 @@ int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
 
 int LoadDictionary(const char* dir) {
   if (!DicDirFits(dir)) return 0;
+  // One lock for every segment of the load.
+  DicShmLock lock(dir);
   if (LoadMainDic(dir) != 1) return 0;
   const PrivateDic privates[] = {
       {"DICJOSA.DIC", "DICJOSA", "JDic_Header", &JDic_Header, &JDic_Roots},

@@ -23,6 +23,8 @@ void Put(int b, uint32_t i, const DIC_NODE& n) {
 }
 
 void Grow(int b, uint32_t nodes) {
+  NoteDicTableWritten(&UserDic_Header);
+  NoteDicTableWritten(&UserDic_Roots);
   UserDic_Roots[b] = static_cast<unsigned char*>(
       MemoryAppend(UserDic_Roots[b], nodes * kDicNodeBytes));
   UserDic_Header[b].items += nodes;
@@ -32,11 +34,8 @@ void Grow(int b, uint32_t nodes) {
 }  // namespace
 
 void InitUserDicHeader() {
-  for (unsigned char*& root : UserDic_Roots) {
-    MemoryDestroy(root);
-    root = nullptr;
-  }
-  UserDic_Header.fill(DIC_HEADER{});
+  FreeDicBlocks(UserDic_Roots);
+  ZeroDicHeader(UserDic_Header);
   isDicExist = 0;
 }
 
