@@ -2,21 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <thread>
 #include <utility>
 
 #include "common/TarvinoError.h"
@@ -36,24 +28,11 @@ constexpr const char* kConfigText =
     "set_lk_max_objects 50000\n"
     "set_lg_regionmax 600000\n"
     "set_tx_max 500000\n";
-// A Transactional Data Store: a store is one transaction, and what a dead
-// process left unfinished is rolled back or recovered instead of blocking
-// everyone after it.
-constexpr uint32_t kEnvFlags =
-    DB_CREATE | DB_INIT_LOCK | DB_INIT_LOG | DB_INIT_MPOOL | DB_INIT_TXN;
-// Room to track every process using the environment at once; slots of
-// processes that have ended are reused.
-constexpr uint32_t kThreadSlots = 4096;
-// Log written between checkpoints, in kilobytes: bounds recovery's work.
-constexpr uint32_t kCheckpointKbytes = 1024;
-// Disk space taken beyond each region file's end when the environment is
-// made: the engine grows its buffer pool region on demand (to about 270 KiB
-// with the default cache) and touches the new pages, which on a full disk
-// would be a SIGBUS instead of an error.
-constexpr off_t kRegionReserve = 1 << 20;
-// How long the engine's check may take before it counts as stuck.
-constexpr auto kCheckDeadline = std::chrono::seconds(10);
+constexpr uint32_t kEnvFlags = DB_CREATE | DB_INIT_CDB | DB_INIT_MPOOL;
 
+constexpr const char* kCurSetNumber = "CUR_SETNUMBER";
+constexpr const char* kCheckPoint = "CHECK_POINT";
+constexpr const char* kTimeSequence = "TIME_SEQUENCE";
 
 struct TableSpec {
   const char* name;
@@ -71,91 +50,11 @@ constexpr TableSpec kTables[] = {{"TS_TABLE", DB_BTREE},
 // absence of a store at start-up.
 void Quiet(const DB_ENV*, const char*, const char*) {}
 
-set_m::EngineReadHook g_engine_read_hook = nullptr;
-
-// The engine allocates what a read hands over with this, inside the call.
-void* EngineMalloc(std::size_t size) {
-  if (g_engine_read_hook != nullptr) g_engine_read_hook();
-  return std::malloc(size);
-}
-
-// Set in a start-up check: every process recorded in an environment found at
-// start-up belongs to a server that has gone, whoever runs under its pid now.
-bool g_only_self_alive = false;
-
-int IsAlive(DB_ENV*, pid_t pid, db_threadid_t, u_int32_t) {
-  if (pid == ::getpid()) return 1;
-  if (g_only_self_alive) return 0;
-  return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-// The engine caches the pid of the process that opened the handle; request
-// processes use the handles they inherit, so each must be told apart by its
-// own pid for the check to find the dead one.
-void ThreadId(DB_ENV*, pid_t* pid, db_threadid_t* tid) {
-  *pid = ::getpid();
-  if (tid != nullptr) *tid = ::pthread_self();
-}
-
-// Makes an environment handle that prints nothing, tracks the processes that
-// use it, and backs its shared regions on disk when it makes or joins them,
-// so a full disk fails a call instead of killing a process with SIGBUS.
-// Commits reach the operating system, not the disk: a killed process loses
-// no stored set.
+// Makes an environment handle that prints nothing.
 int MakeEnv(DB_ENV** env) {
-  if (const int rc = db_env_create(env, 0); rc != 0) return rc;
-  DB_ENV* e = *env;
-  e->set_errcall(e, Quiet);
-  int rc = e->set_thread_count(e, kThreadSlots);
-  if (rc == 0) rc = e->set_isalive(e, IsAlive);
-  if (rc == 0) rc = e->set_thread_id(e, ThreadId);
-  if (rc == 0) rc = e->set_flags(e, DB_REGION_INIT | DB_TXN_WRITE_NOSYNC, 1);
-  if (rc == 0) rc = e->log_set_config(e, DB_LOG_AUTO_REMOVE, 1);
-  if (rc == 0) rc = e->set_alloc(e, EngineMalloc, std::realloc, std::free);
-  if (rc != 0) {
-    e->close(e, 0);
-    *env = nullptr;
-  }
+  const int rc = db_env_create(env, 0);
+  if (rc == 0) (*env)->set_errcall(*env, Quiet);
   return rc;
-}
-
-// Takes the disk space that the regions in `home` may grow into, so their
-// growth never meets a full disk. A file system that cannot reserve is left
-// as it is.
-void ReserveRegionSpace(const std::string& home) {
-  DIR* dir = ::opendir(home.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* e = ::readdir(dir)) {
-    if (std::strncmp(e->d_name, "__db.", 5) != 0) continue;
-    UniqueFd fd(::openat(::dirfd(dir), e->d_name, O_RDWR | O_CLOEXEC));
-    struct stat st;
-    if (!fd || ::fstat(fd.get(), &st) != 0) continue;
-    ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, st.st_size + kRegionReserve);
-  }
-  ::closedir(dir);
-}
-
-// Runs `work` in a forked process and gives its exit status, or -1 when it
-// did not end within the deadline (it is killed then) or could not be run.
-template <typename Work>
-int RunBounded(Work work) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) ::_exit(work());
-  const auto end = std::chrono::steady_clock::now() + kCheckDeadline;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() >= end) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Closes an environment handle that is not kept by the store.
@@ -282,7 +181,7 @@ int set_m::OpenTable(DB** table, const char* sub_name, DBTYPE type) {
   DB* db = nullptr;
   if (const int rc = db_create(&db, env_, 0); rc != 0) return rc;
   const int rc = db->open(db, nullptr, set_name.c_str(), sub_name, type,
-                          DB_CREATE | DB_AUTO_COMMIT, 0);
+                          DB_CREATE, 0);
   if (rc != 0) {
     db->close(db, 0);
     return rc;
@@ -306,7 +205,6 @@ int set_m::CreateSetDB() {
     return rc;
   if (const int rc = env.env->open(env.env, abs.c_str(), kEnvFlags, 0); rc != 0)
     return rc;
-  ReserveRegionSpace(abs);
 
   // Borrow the environment for the table helpers; no handle is kept.
   DB_ENV* saved = env_;
@@ -337,7 +235,7 @@ int set_m::CreateSetDB() {
   return WriteSmallFile(abs + "/DB_CONFIG", kConfigText);
 }
 
-int set_m::OpenEnvironment(uint32_t flags) {
+int set_m::OpenSetDB() {
   if (env_ != nullptr) CloseSetDB();
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
@@ -348,9 +246,9 @@ int set_m::OpenEnvironment(uint32_t flags) {
   const std::string log = abs + "/log";
   if (const int rc = env.env->set_lg_dir(env.env, log.c_str()); rc != 0)
     return rc;
-  if (const int rc = env.env->open(env.env, abs.c_str(), flags, 0); rc != 0)
+  // No flags: join the environment that CreateSetDB made, never make one.
+  if (const int rc = env.env->open(env.env, abs.c_str(), 0, 0); rc != 0)
     return rc;
-  if ((flags & DB_CREATE) != 0) ReserveRegionSpace(abs);
   env_ = std::exchange(env.env, nullptr);
   opener_ = ::getpid();
   DB** handles[] = {&ts_table_, &query_table_, &setnum_table_, &setpost_table_,
@@ -361,19 +259,6 @@ int set_m::OpenEnvironment(uint32_t flags) {
       return rc;
   }
   return 0;
-}
-
-int set_m::OpenSetDB() {
-  std::string abs;
-  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
-  struct stat st;
-  if (::stat(abs.c_str(), &st) != 0) return errno;
-  // No flags: join the environment that CreateSetDB made. A store whose
-  // regions are gone (removed by hand, or a machine restarted on a memory
-  // file system) is opened with recovery, which makes them anew from the log.
-  const int rc = OpenEnvironment(0);
-  if (rc != ENOENT) return rc;
-  return OpenEnvironment(kEnvFlags | DB_RECOVER);
 }
 
 int set_m::CloseSetDB() {
@@ -396,13 +281,14 @@ int set_m::CloseSetDB() {
 }
 
 int set_m::DestroySetDB() {
+  EnvCloser env;
+  if (const int rc = MakeEnv(&env.env); rc != 0) return rc;
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
-  // The directory's absence says there is no store (ENOENT). The environment
-  // is not joined to find out: one that a dead process left with a latch held
-  // could keep the join waiting.
-  struct stat st;
-  if (::stat(abs.c_str(), &st) != 0) return errno;
+  // Opening and closing once checks that the store is there (ENOENT if not).
+  if (const int rc = env.env->open(env.env, abs.c_str(), kEnvFlags, 0); rc != 0)
+    return rc;
+  if (const int rc = env.Close(); rc != 0) return rc;
 
   const auto remove_tree = [this](const std::string& dir, bool may_lack) {
     std::vector<std::string> names;
@@ -434,104 +320,20 @@ int set_m::ClearSetDB() {
   return 0;
 }
 
-int set_m::StartSetDB(bool reuse, bool* recovered) {
-  if (recovered != nullptr) *recovered = false;
+int set_m::StartSetDB(bool reuse) {
   if (!reuse) {
     if (const int rc = DestroySetDB(); rc != 0 && rc != ENOENT) return rc;
     if (const int rc = CreateSetDB(); rc != 0) return rc;
     return OpenSetDB();
   }
-  std::string abs;
-  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
-  struct stat st;
-  if (::stat(abs.c_str(), &st) != 0) {
-    if (errno != ENOENT) return errno;
-    if (const int rc = CreateSetDB(); rc != 0) return rc;
-    return OpenSetDB();
-  }
-  // Whoever used the environment before has gone: a helper joins it and asks
-  // the engine whether a process died inside it. Joining here instead could
-  // wait for ever on a latch that a dead process holds.
-  const int verdict = RunBounded([&abs] {
-    g_only_self_alive = true;
-    DB_ENV* env = nullptr;
-    if (MakeEnv(&env) != 0) return 1;
-    const std::string log = abs + "/log";
-    env->set_data_dir(env, abs.c_str());
-    env->set_lg_dir(env, log.c_str());
-    if (const int rc = env->open(env, abs.c_str(), 0, 0); rc != 0)
-      return rc == ENOENT ? 2 : 1;
-    // The helper leaves without closing: a close could flush through what a
-    // dead process left behind.
-    return env->failchk(env, 0) == 0 ? 0 : 1;
-  });
-  if (verdict == 0 || verdict == 2) return OpenSetDB();
-  if (recovered != nullptr) *recovered = true;
-  return RecoverSetDB();
+  const int rc = OpenSetDB();
+  if (rc != ENOENT) return rc;
+  CloseSetDB();
+  if (const int rc2 = CreateSetDB(); rc2 != 0) return rc2;
+  return OpenSetDB();
 }
 
-void set_m::set_engine_read_hook(EngineReadHook hook) {
-  g_engine_read_hook = hook;
-}
-
-int set_m::CheckSetDB() {
-  if (env_ == nullptr) return EINVAL;
-  DB_ENV* env = env_;
-  const int verdict =
-      RunBounded([env] { return env->failchk(env, 0) == 0 ? 0 : 1; });
-  return verdict == 0 ? 0 : DB_RUNRECOVERY;
-}
-
-void set_m::AbandonHandles() {
-  lock_file_.Close();
-  // With the environment marked failed, each close returns at once without
-  // waiting for a latch; what they leave mapped is unmapped below.
-  if (env_ != nullptr) env_->set_flags(env_, DB_PANIC_ENVIRONMENT, 1);
-  for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
-                     &setpost_table_, &work_table_}) {
-    if (DB* db = std::exchange(*table, nullptr); db != nullptr)
-      db->close(db, 0);
-  }
-  if (DB_ENV* env = std::exchange(env_, nullptr); env != nullptr)
-    env->close(env, 0);
-  char real[PATH_MAX];
-  if (::realpath(home.c_str(), real) == nullptr) return;
-  const std::string regions = std::string(real) + "/__db.";
-  std::ifstream maps("/proc/self/maps");
-  std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
-  for (std::string line; std::getline(maps, line);) {
-    const std::size_t path = line.find('/');
-    if (path == std::string::npos || line.compare(path, regions.size(), regions) != 0)
-      continue;
-    unsigned long start = 0, end = 0;
-    if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2)
-      ranges.emplace_back(start, end);
-  }
-  for (const auto& [start, end] : ranges)
-    ::munmap(reinterpret_cast<void*>(start), end - start);
-}
-
-int set_m::RecoverSetDB() {
-  AbandonHandles();
-  std::string abs;
-  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
-  // The old regions go unread: recovery rebuilds them from the log and the
-  // database file, which is all that a dead process cannot have left half
-  // done.
-  std::vector<std::string> names;
-  if (const int rc = read_dir(abs, names); rc != 0) return rc;
-  for (const std::string& name : names) {
-    if (name.rfind("__db.", 0) == 0 && std::remove((abs + "/" + name).c_str()) != 0)
-      return errno;
-  }
-  return OpenEnvironment(kEnvFlags | DB_RECOVER);
-}
-
-void set_m::CheckpointSometimes() {
-  if (env_ != nullptr) env_->txn_checkpoint(env_, kCheckpointKbytes, 0, 0);
-}
-
-int set_m::GetCounter(const char* name, unsigned& value, DB_TXN* txn) {
+int set_m::GetCounter(const char* name, unsigned& value) {
   if (ts_table_ == nullptr) return EINVAL;
   DBT key = SetDbt(name, std::strlen(name));
   unsigned char bytes[4];
@@ -539,7 +341,7 @@ int set_m::GetCounter(const char* name, unsigned& value, DB_TXN* txn) {
   data.data = bytes;
   data.ulen = sizeof bytes;
   data.flags = DB_DBT_USERMEM;
-  if (const int rc = ts_table_->get(ts_table_, txn, &key, &data, 0);
+  if (const int rc = ts_table_->get(ts_table_, nullptr, &key, &data, 0);
       rc != 0)
     return rc;
   uint32_t v = 0;
@@ -548,10 +350,10 @@ int set_m::GetCounter(const char* name, unsigned& value, DB_TXN* txn) {
   return 0;
 }
 
-int set_m::PutCounter(const char* name, unsigned value, DB_TXN* txn) {
+int set_m::PutCounter(const char* name, unsigned value) {
   if (ts_table_ == nullptr) return EINVAL;
   DBT key = SetDbt(name, std::strlen(name));
-  return SetPutPart(ts_table_, key, 0, EncodeSetU32(value), txn);
+  return SetPutPart(ts_table_, key, 0, EncodeSetU32(value));
 }
 
 int set_m::get_cur_setnumber(unsigned& v) { return GetCounter(kCurSetNumber, v); }

@@ -1,11 +1,11 @@
-// set_m: the result-set store, a Berkeley DB Transactional Data Store
-// environment in <DIRECTORY>/set holding <NAME>.SET and its five sub-databases
-// (layouts in docs/result-set-store.md). Every call returns 0, a negative
-// catalogue code, a Berkeley DB code or a positive errno, and never throws.
-// Handles opened by one process may be used by its forked children, but only
-// the opener closes them. A store is one transaction, so a process killed
-// part-way leaves nothing half-stored; one killed inside an engine call can
-// leave a latch held, which CheckSetDB tells and RecoverSetDB mends.
+// set_m: the result-set store, a Berkeley DB Concurrent Data Store environment
+// in <DIRECTORY>/set holding <NAME>.SET and its five sub-databases (layouts in
+// docs/result-set-store.md). Every call returns 0, a negative catalogue code, a
+// Berkeley DB code or a positive errno, and never throws. Handles opened by one
+// process may be used by its forked children, but only the opener closes them.
+// A process killed inside an engine call can leave the environment's shared
+// mutexes held, and the engine's Concurrent Data Store has no recovery: the
+// other processes then wait for ever. A kill between two calls is harmless.
 #ifndef TARVINO_DSERVER_SET_M_H_
 #define TARVINO_DSERVER_SET_M_H_
 
@@ -46,21 +46,7 @@ class set_m : public set_db_t {
   int ClearSetDB();
   // The server's start-up: with `reuse` an existing store is opened (and a
   // missing one made); without it any old store is destroyed and a new one made.
-  // An existing store that a dead process left inconsistent is recovered
-  // instead of joined; `recovered` (when given) tells whether that happened.
-  int StartSetDB(bool reuse, bool* recovered = nullptr);
-
-  // After a process that used the open store died: 0 when the environment is
-  // consistent (the engine has released the dead process's locks and rolled
-  // back its unfinished store), DB_RUNRECOVERY when it must be recovered. The
-  // engine's check runs in a helper process within a deadline, because it can
-  // itself block on what a dead process left behind: a check that does not end
-  // counts as inconsistent.
-  int CheckSetDB();
-  // Drops this process's handles without entering the engine and reopens the
-  // environment with recovery: every stored set is kept and set numbers go on
-  // from the last one. Only while no other process uses the environment.
-  int RecoverSetDB();
+  int StartSetDB(bool reuse);
 
   // Counters in TS_TABLE; each returns the storage engine's result.
   int get_cur_setnumber(unsigned& value);
@@ -101,24 +87,14 @@ class set_m : public set_db_t {
   // of writes done so far, while the exclusive lock is held. Null in the server.
   using InsertStepHook = void (*)(int writes_done);
   static void set_insert_hook(InsertStepHook hook);
-  // Test seam: when set, called inside the engine as a read hands over a
-  // record, with the engine's latch and lock on it held. Null in the server.
-  using EngineReadHook = void (*)();
-  static void set_engine_read_hook(EngineReadHook hook);
 
   bool is_open() const { return env_ != nullptr; }
 
  private:
   int OpenTable(DB** table, const char* sub_name, DBTYPE type);
-  // Opens the environment (joining, or making it with `flags`) and its tables.
-  int OpenEnvironment(uint32_t flags);
-  // Forgets the handles without closing them and unmaps the engine's regions.
-  void AbandonHandles();
-  int GetCounter(const char* name, unsigned& value, DB_TXN* txn = nullptr);
-  int PutCounter(const char* name, unsigned value, DB_TXN* txn = nullptr);
-  bool ReadMeta(unsigned set_number, SetMetaRecord& meta, DB_TXN* txn);
-  // A checkpoint now and then keeps recovery short and lets old logs go.
-  void CheckpointSometimes();
+  int GetCounter(const char* name, unsigned& value);
+  int PutCounter(const char* name, unsigned value);
+  bool ReadMeta(unsigned set_number, SetMetaRecord& meta);
 
   DB_ENV* env_ = nullptr;
   DB* ts_table_ = nullptr;

@@ -1,8 +1,6 @@
 // The operations on stored sets. Each runs under one whole-file fcntl lock on
 // the store's lock file: shared for readers, exclusive for Set_insert, which
-// serialises its several writes against every reader of every process, so
-// no process ever waits inside the engine for another live one. Set_insert's
-// writes are one transaction: all of them are stored, or none.
+// serialises its several writes against every reader of every process.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,28 +26,6 @@ int Finish(StoreLockHold& lock, int result, int unlock_code) {
   return lock.Release() == 0 ? result : unlock_code;
 }
 
-// A read's own transaction. Each gives the engine a locker of this process
-// alone: reads outside one would share a locker that the request processes
-// inherit with the handles, and one process's release would then leave or
-// drop another's lock. A read-only transaction writes no log.
-class ReadTxn {
- public:
-  explicit ReadTxn(DB_ENV* env) {
-    if (env != nullptr && env->txn_begin(env, nullptr, &txn_, 0) != 0)
-      txn_ = nullptr;
-  }
-  ~ReadTxn() {
-    if (txn_ != nullptr) txn_->commit(txn_, 0);
-  }
-  ReadTxn(const ReadTxn&) = delete;
-  ReadTxn& operator=(const ReadTxn&) = delete;
-  DB_TXN* get() const { return txn_; }
-  explicit operator bool() const { return txn_ != nullptr; }
-
- private:
-  DB_TXN* txn_ = nullptr;
-};
-
 void WriteDone(int& writes) {
   ++writes;
   if (g_insert_hook != nullptr) g_insert_hook(writes);
@@ -57,11 +33,10 @@ void WriteDone(int& writes) {
 
 }  // namespace
 
-bool set_m::ReadMeta(unsigned set_number, SetMetaRecord& meta, DB_TXN* txn) {
+bool set_m::ReadMeta(unsigned set_number, SetMetaRecord& meta) {
   std::string bytes;
   return setnum_table_ != nullptr &&
-         SetGet(setnum_table_, SetDbt(EncodeSetU32(set_number)), bytes, txn) ==
-             0 &&
+         SetGet(setnum_table_, SetDbt(EncodeSetU32(set_number)), bytes) == 0 &&
          DecodeSetMetaRecord(SetBytes(bytes), meta);
 }
 
@@ -72,10 +47,9 @@ int set_m::Set_find(const std::string& set_key, unsigned& set_number,
   constexpr int kFail = -8100;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
-  ReadTxn txn(env_);
-  if (query_table_ == nullptr || !txn) return Finish(lock, kFail, kFail);
+  if (query_table_ == nullptr) return Finish(lock, kFail, kFail);
   std::string bytes;
-  const int rc = SetGet(query_table_, SetDbt(set_key), bytes, txn.get());
+  const int rc = SetGet(query_table_, SetDbt(set_key), bytes);
   if (rc == DB_NOTFOUND) {
     set_number = entry_count = estimated_total = 0;
     return Finish(lock, 0, kFail);
@@ -87,8 +61,7 @@ int set_m::Set_find(const std::string& set_key, unsigned& set_number,
   entry_count = q.entry_count;
   estimated_total = q.estimated_total;
   unsigned check_point = 0;
-  if (GetCounter(kCheckPoint, check_point, txn.get()) != 0)
-    return Finish(lock, kFail, kFail);
+  if (get_check_point(check_point) != 0) return Finish(lock, kFail, kFail);
   if (q.time_sequence >= check_point) return Finish(lock, 0, kFail);
   set_number = entry_count = estimated_total = 0;
   return Finish(lock, -8105, kFail);
@@ -104,18 +77,13 @@ int set_m::Set_insert(const std::string& set_key,
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
 
-  // Every read and write goes through the transaction: one outside it would
-  // wait for the transaction's own locks.
-  DB_TXN* txn = nullptr;
+  // The writes come in an order that never leaves a findable key without its
+  // entries and meta record: a process killed between two of them leaves at
+  // worst an entry record that no key names.
   const auto work = [&]() -> bool {
     if (ts_table_ == nullptr) return false;
-    if (env_->txn_begin(env_, nullptr, &txn, 0) != 0) {
-      txn = nullptr;
-      return false;
-    }
     unsigned appended = 0, t = 0;
-    if (GetCounter(kCurSetNumber, appended, txn) != 0 ||
-        GetCounter(kTimeSequence, t, txn) != 0)
+    if (get_cur_setnumber(appended) != 0 || get_time_sequence(t) != 0)
       return false;
     std::string posts;
     EncodeSetPosts(entries, posts);
@@ -128,7 +96,7 @@ int set_m::Set_insert(const std::string& set_key,
 
     DBT key = SetDbt(set_key);
     std::string old;
-    const int rc = SetGet(query_table_, key, old, txn);
+    const int rc = SetGet(query_table_, key, old);
     SetQueryRecord q;
     if (rc != 0 && rc != DB_NOTFOUND) return false;
     const bool refresh = rc == 0;
@@ -141,8 +109,7 @@ int set_m::Set_insert(const std::string& set_key,
     post_key.data = &recno;
     post_key.size = post_key.ulen = sizeof recno;
     post_key.flags = DB_DBT_USERMEM;
-    if (SetPut(setpost_table_, post_key, posts, refresh ? 0 : DB_APPEND,
-               txn) != 0)
+    if (SetPut(setpost_table_, post_key, posts, refresh ? 0 : DB_APPEND) != 0)
       return false;
     set_number = recno;
     WriteDone(writes);
@@ -150,35 +117,25 @@ int set_m::Set_insert(const std::string& set_key,
     const std::string meta_key_bytes = EncodeSetU32(recno);
     DBT meta_key = SetDbt(meta_key_bytes);
     if (SetPut(setnum_table_, meta_key, meta_bytes,
-               refresh ? 0 : DB_NOOVERWRITE, txn) != 0)
+               refresh ? 0 : DB_NOOVERWRITE) != 0)
       return false;
     WriteDone(writes);
 
     q = SetQueryRecord{n, estimated_total, recno, t};
     if (SetPut(query_table_, key, EncodeSetQueryRecord(q),
-               refresh ? 0 : DB_NOOVERWRITE, txn) != 0)
+               refresh ? 0 : DB_NOOVERWRITE) != 0)
       return false;
     WriteDone(writes);
 
     if (!refresh) {
-      if (PutCounter(kCurSetNumber, appended + 1, txn) != 0) return false;
+      if (put_cur_setnumber(appended + 1) != 0) return false;
       WriteDone(writes);
     }
-    if (PutCounter(kTimeSequence, t + 1, txn) != 0) return false;
+    if (put_time_sequence(t + 1) != 0) return false;
     WriteDone(writes);
     return true;
   };
-  const bool stored = work();
-  int result = -8101;
-  if (txn != nullptr) {
-    // A failed commit (a full disk) has rolled the transaction back too.
-    if (stored && txn->commit(txn, 0) == 0)
-      result = 0;
-    else if (!stored)
-      txn->abort(txn);
-  }
-  if (result == 0) CheckpointSometimes();
-  return Finish(lock, result, -8111);
+  return Finish(lock, work() ? 0 : -8101, -8111);
 }
 
 int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
@@ -188,10 +145,8 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
   constexpr int kFail = -8103;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
-  ReadTxn txn(env_);
   SetMetaRecord meta;
-  if (!txn || !ReadMeta(set_number, meta, txn.get()))
-    return Finish(lock, kFail, -8111);
+  if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);
   entry_count = meta.entry_count;
   estimated_total = meta.estimated_total;
   set_key = std::move(meta.set_key);
@@ -214,7 +169,6 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
   if (!writable_) return -8112;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
-  ReadTxn txn(env_);
   // Positions are computed in 64 bits: a negative or oversized count reads to
   // the end of the set, and a start past anything storable reads nothing (but
   // the set must still exist).
@@ -228,10 +182,10 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
   length = std::min(length, (kMaxRead - offset) / kSetPostSize * kSetPostSize);
   std::string bytes;
   db_recno_t recno = set_number;
-  if (setpost_table_ == nullptr || set_number == 0 || !txn ||
+  if (setpost_table_ == nullptr || set_number == 0 ||
       SetGetPart(setpost_table_, SetDbt(&recno, sizeof recno),
                  static_cast<uint32_t>(offset), static_cast<uint32_t>(length),
-                 bytes, txn.get()) != 0) {
+                 bytes) != 0) {
     out.clear();
     return Finish(lock, -8104, -8111);
   }
@@ -243,12 +197,10 @@ int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   constexpr int kFail = -8100;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
-  ReadTxn txn(env_);
   SetMetaRecord meta;
-  if (!txn || !ReadMeta(set_number, meta, txn.get()))
-    return Finish(lock, kFail, -8111);
+  if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);
   std::string bytes;
-  const int rc = SetGet(query_table_, SetDbt(meta.set_key), bytes, txn.get());
+  const int rc = SetGet(query_table_, SetDbt(meta.set_key), bytes);
   if (rc == DB_NOTFOUND) {
     dirty = true;
     return Finish(lock, kFail, -8111);
@@ -256,7 +208,7 @@ int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   SetQueryRecord q;
   unsigned check_point = 0;
   if (rc != 0 || !DecodeSetQueryRecord(SetBytes(bytes), q) ||
-      GetCounter(kCheckPoint, check_point, txn.get()) != 0)
+      get_check_point(check_point) != 0)
     return Finish(lock, kFail, -8111);
   dirty = q.time_sequence < check_point;
   return Finish(lock, 0, -8111);
