@@ -17,9 +17,9 @@ case "${1:-}" in
 esac
 
 # CI builds with warnings as errors (TARVINO_WERROR=1); by hand they stay
-# warnings.
+# warnings. TARVINO_JOBS caps the parallel compile jobs (default: every core).
 args+=(-DTARVINO_WERROR="$([[ -n "${TARVINO_WERROR:-}" ]] && echo ON || echo OFF)")
 
-jobs=$(nproc)
+jobs=${TARVINO_JOBS:-$(nproc)}
 cmake -S "$top" -B "$top/$dir" "${args[@]}" >/dev/null
 cmake --build "$top/$dir" -j "$jobs"
