@@ -21,18 +21,9 @@
 #include "IDX/IDX.2001/Tokenizer.h"
 #include "support/DicGen.h"
 #include "support/TempDir.h"
+#include "support/XorShift.h"
 
 namespace {
-
-struct Rng {
-  std::uint32_t x = 2463534242u;
-  std::uint32_t operator()(std::uint32_t n) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x % n;
-  }
-};
 
 void AppendUtf8(std::string& s, std::uint32_t cp) {
   s += static_cast<char>(0xE0 | cp >> 12);
@@ -48,7 +39,7 @@ std::vector<std::string> MixedValues(std::size_t total, std::size_t value) {
                                        ", ", ". ", " (", ") "};
   std::vector<std::string> values(1);
   std::size_t size = 0;
-  Rng rng;
+  XorShift rng;
   while (size < total) {
     std::string word;
     const std::uint32_t kind = rng(10);
@@ -138,7 +129,7 @@ std::vector<std::string> InflectedWords(std::size_t n) {
       "er",   "ers", "iveness", "ical", "ies",     "y"};
   std::vector<std::string> words;
   words.reserve(n);
-  Rng rng;
+  XorShift rng;
   while (words.size() < n) {
     words.push_back(std::string(kStems[rng(std::size(kStems))]) +
                     kEndings[rng(std::size(kEndings))]);

@@ -17,18 +17,9 @@
 #include "support/DicGen.h"
 #include "support/PrivateDictionaries.h"
 #include "support/TempDir.h"
+#include "support/XorShift.h"
 
 namespace {
-
-struct Rng {
-  std::uint32_t x = 2463534242u;
-  std::uint32_t operator()(std::uint32_t n) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x % n;
-  }
-};
 
 void AppendUtf8(std::string& s, std::uint32_t cp) {
   s += static_cast<char>(0xE0 | cp >> 12);
@@ -37,7 +28,7 @@ void AppendUtf8(std::string& s, std::uint32_t cp) {
 }
 
 // A KS X 1001 syllable, the commoner first rows more often.
-std::uint16_t Syllable(Rng& rng) {
+std::uint16_t Syllable(XorShift& rng) {
   int row = rng(3) == 0 ? static_cast<int>(rng(2350)) : static_cast<int>(rng(600));
   return conv_tbl[row].johab;
 }
@@ -53,7 +44,7 @@ struct Fixture {
   std::vector<Query> queries;
 
   Fixture() {
-    Rng rng;
+    XorShift rng;
     std::vector<std::vector<std::uint16_t>> words;
     std::string list;
     for (int i = 0; i < 50000; ++i) {

@@ -1,0 +1,204 @@
+// The analysis driver, GetIndexFromOneWord, per word: words per second, the
+// slowest word (its best time of five passes) and the process's peak memory, over
+//  - the analysis fixture's golden words (tests/IDX/data),
+//  - a generated dictionary of 10,000 nouns and 1,000 verb stems with a
+//    mixed list (noun, noun + particle, stem + ending, unknown words),
+//  - the lattice stress: six nouns read three ways each, in two analyses.
+// Targets: no word above 1 ms; 200,000 words per second on one core for the
+// generated list. Dictionaries are read into private memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "IDX/IDX.2001/Johab.h"
+#include "IDX/MorpAnal/dict/src/KscTables.h"
+#include "IDX/MorpAnal/src/MorpAnal.h"
+#include "support/AnalysisFormat.h"
+#include "support/DicGen.h"
+#include "support/PrivateDictionaries.h"
+#include "support/TempDir.h"
+#include "support/XorShift.h"
+
+namespace {
+
+std::string Utf8(const std::vector<std::uint16_t>& units) {
+  std::vector<JO_CHAR> u;
+  for (auto c : units) u.push_back(HANGUL{c});
+  return UnitsToUtf8(u.data(), static_cast<int>(u.size()));
+}
+
+std::vector<std::uint16_t> RandomSyllables(XorShift& rng, int n, bool open_last) {
+  std::vector<std::uint16_t> w(n);
+  for (auto& u : w) u = conv_tbl[rng(2350)].johab;
+  // A verb stem ends open (no final consonant) so every ending attaches
+  // plainly; drawn again rather than rewritten, since not every open form of
+  // a KS X 1001 syllable is in KS X 1001 itself.
+  while (open_last && (w.back() & 0x1F) != 1) w.back() = conv_tbl[rng(2350)].johab;
+  return w;
+}
+
+using Words = std::vector<std::vector<JO_CHAR>>;
+
+// A set-up step that failed leaves nothing to measure.
+void Require(const std::string& error) {
+  if (error.empty()) return;
+  std::fprintf(stderr, "analysis_bench: %s\n", error.c_str());
+  std::exit(1);
+}
+
+Words ToUnits(const std::vector<std::string>& list) {
+  Words words;
+  for (const std::string& s : list) {
+    std::vector<JO_CHAR> u;
+    if (HangulWordUnits(s, &u)) words.push_back(u);
+  }
+  return words;
+}
+
+struct Generated {
+  TempDir root;
+  PrivateDictionaries dics;
+  Words words;
+  Generated() {
+    XorShift rng;
+    std::string list =
+        "JOSA 이 1\nJOSA 가 1\nJOSA 은 6\nJOSA 는 6\nJOSA 을 7\nJOSA 를 7\nJOSA 도 6\n"
+        "JOSA 에서 2\nEOMI 다 3\nEOMI 고 1\nEOMI 아 1 3\nEOMI 어 1 3\nEOMI 아서 1\n"
+        "EOMI 었다 3\n";
+    std::vector<std::string> nouns, stems, mixed;
+    for (int i = 0; i < 10000; ++i) {
+      nouns.push_back(Utf8(RandomSyllables(rng, 2 + rng(2), false)));
+      list += "MAIN " + nouns.back() + " 32\n";
+    }
+    for (int i = 0; i < 1000; ++i) {
+      stems.push_back(Utf8(RandomSyllables(rng, 1 + rng(2), true)));
+      list += "MAIN " + stems.back() + " 52\n";
+    }
+    Require(GenerateDictionaries(list, root.str()));
+    Require(dics.Load(root.str()));
+    const char* particles[] = {"이", "가", "은", "는", "을", "를", "도", "에서"};
+    const char* endings[] = {"다", "고", "아서", "었다"};
+    for (int i = 0; i < 20000; ++i) {
+      switch (i % 4) {
+        case 0: mixed.push_back(nouns[rng(nouns.size())]); break;
+        case 1: mixed.push_back(nouns[rng(nouns.size())] + particles[rng(8)]); break;
+        case 2: mixed.push_back(stems[rng(stems.size())] + endings[rng(4)]); break;
+        default: mixed.push_back(Utf8(RandomSyllables(rng, 2 + rng(4), false)));
+      }
+    }
+    words = ToUnits(mixed);
+  }
+};
+
+long PeakKb() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+double Microseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+// The word that costs most, by its best time of a few passes: one pass's
+// worst time on a shared machine is the scheduler's, not the analyser's.
+void ReportSlowestWord(benchmark::State& state, const Words& words) {
+  static JO_INDEX_WORD index;
+  constexpr int kPasses = 5;
+  std::vector<double> best(words.size(), 1e300);
+  for (int pass = 0; pass < kPasses; ++pass)
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(
+          GetIndexFromOneWord(words[i].data(), static_cast<int>(words[i].size()), &index, 0));
+      best[i] = std::min(best[i], Microseconds(t0));
+    }
+  std::size_t slowest = 0;
+  for (std::size_t i = 1; i < words.size(); ++i)
+    if (best[i] > best[slowest]) slowest = i;
+  state.counters["slowest_us"] = best[slowest];
+  state.SetLabel("slowest: " + UnitsToUtf8(words[slowest].data(),
+                                           static_cast<int>(words[slowest].size())));
+}
+
+void RunWords(benchmark::State& state, const Words& words) {
+  static JO_INDEX_WORD index;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& w = words[i];
+    benchmark::DoNotOptimize(GetIndexFromOneWord(w.data(), static_cast<int>(w.size()), &index, 0));
+    if (++i == words.size()) i = 0;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  ReportSlowestWord(state, words);
+  state.counters["peak_kb"] = static_cast<double>(PeakKb());
+}
+
+void BM_GeneratedMixedList(benchmark::State& state) {
+  static const Generated g;
+  RunWords(state, g.words);
+}
+
+// The golden words of the analysis tests on their own fixture.
+struct Fixture {
+  TempDir root;
+  PrivateDictionaries dics;
+  Words words;
+  Fixture() {
+    Require(GenerateAnalysisKDic(root.str()));
+    Require(dics.Load(root.str() + "/lib/k_dic"));
+    std::ifstream in(TARVINO_SOURCE_DIR "/tests/IDX/data/analysis_golden.txt");
+    std::vector<std::string> list;
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '#') list.push_back(line.substr(0, line.find('\t')));
+    words = ToUnits(list);
+  }
+};
+
+void BM_FixtureGoldenWords(benchmark::State& state) {
+  static const Fixture f;
+  RunWords(state, f.words);
+}
+
+void BM_LatticeStress(benchmark::State& state) {
+  static JO_INDEX_WORD index;
+  const char* nouns[] = {"가나다", "라마바", "사아자", "차카타", "파하가", "나다라"};
+  MorpResult_Index = 2;
+  for (int r = 0; r < 2; ++r) {
+    MorpResult[r].nMorp = 6;
+    for (int k = 0; k < 6; ++k) {
+      std::vector<JO_CHAR> u;
+      HangulWordUnits(nouns[k], &u);
+      SetMorpheme(MorpResult[r].MI[k], u.data(), 3, "");
+      MorpResult[r].MI[k].info[0] = 93;
+      MorpResult[r].MI[k].info[1] = 0;
+    }
+  }
+  SusaMorpResult_Index = 0;
+  double best = 1e300;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    FilterJOIndexWord(&index);
+    best = std::min(best, Microseconds(t0));
+  }
+  state.counters["best_us"] = best;
+  state.counters["peak_kb"] = static_cast<double>(PeakKb());
+}
+
+BENCHMARK(BM_GeneratedMixedList);
+BENCHMARK(BM_FixtureGoldenWords);
+BENCHMARK(BM_LatticeStress);
+
+}  // namespace
+
+BENCHMARK_MAIN();
