@@ -1,19 +1,13 @@
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <type_traits>
 
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include "IDX/MorpAnal/src/CompareCode.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 
 namespace {
-
-// One allomorph rule: the particle whose first syllable is code[0] follows a
-// syllable without (rule 1) or with (rule 2) a final consonant.
-struct tCONST_RULE {
-  BYTE c_num;
-  BYTE center;
-  UWORD code[3];
-  UWORD rule;
-};
 
 constexpr tCONST_RULE Rule(char32_t syllable, UWORD rule) {
   return {1, 1, {SyllableCode(syllable), 0, 0}, rule};
@@ -32,9 +26,10 @@ constexpr std::array<tCONST_RULE, 12> JosaConst = [] {
 
 // The rule of the particle's first syllable, nullptr when it has none.
 const tCONST_RULE* FindRule(HANGUL first) {
-  auto it = std::lower_bound(JosaConst.begin(), JosaConst.end(), first.j_code,
-                             [](const tCONST_RULE& r, UWORD code) { return r.code[0] < code; });
-  return it != JosaConst.end() && it->code[0] == first.j_code ? &*it : nullptr;
+  static_assert(std::is_same_v<DWORD, int>, "compare_code0 is a bsearch comparator");
+  const tCONST_RULE key = {1, 1, {first.j_code, 0, 0}, 0};
+  return static_cast<const tCONST_RULE*>(std::bsearch(
+      &key, JosaConst.data(), JosaConst.size(), sizeof(tCONST_RULE), compare_code0));
 }
 
 DWORD Check(const HANGUL* h_word, UWORD j_pos, UWORD jong, DWORD outside) {
