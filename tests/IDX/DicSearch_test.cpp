@@ -12,6 +12,7 @@
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/TailDicSearch.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
+#include "support/AnalysisFixtureTest.h"
 #include "support/DicGen.h"
 #include "support/PrivateDictionaries.h"
 #include "support/TempDir.h"
@@ -69,24 +70,7 @@ std::string Main(const std::string& utf8) {
   return Show(res, count);
 }
 
-class FixtureSearch : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    root_ = new TempDir;
-    ASSERT_EQ(GenerateAnalysisKDic(root_->str()), "");
-  }
-  static void TearDownTestSuite() {
-    delete root_;
-    root_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_EQ(dics_.Load(root_->str() + "/lib/k_dic"), "");
-  }
-
-  static TempDir* root_;
-  PrivateDictionaries dics_;
-};
-TempDir* FixtureSearch::root_ = nullptr;
+using FixtureSearch = AnalysisFixtureTest;
 
 }  // namespace
 

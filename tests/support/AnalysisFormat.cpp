@@ -39,8 +39,6 @@ std::string IndexEntries(const JO_INDEX_WORD& index) {
   return out;
 }
 
-namespace {
-
 std::string Readings(const tMORP_RESULT* results, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {
@@ -60,8 +58,6 @@ std::string Readings(const tMORP_RESULT* results, int count) {
   }
   return out;
 }
-
-}  // namespace
 
 bool HangulWordUnits(const std::string& utf8, std::vector<JO_CHAR>* units) {
   std::vector<UTF32> code_points(utf8.size() + 1);

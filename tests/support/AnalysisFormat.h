@@ -24,6 +24,10 @@ bool HangulWordUnits(const std::string& utf8, std::vector<JO_CHAR>* units);
 // Units back to UTF-8 ("?" for a unit that is no syllable).
 std::string UnitsToUtf8(const JO_CHAR* units, int n);
 
+// The READINGS text of count analyses.
+struct tMORP_RESULT;
+std::string Readings(const tMORP_RESULT* results, int count);
+
 // The ENTRIES text of an index-word record.
 struct JO_INDEX_WORD;
 std::string IndexEntries(const JO_INDEX_WORD& index);
