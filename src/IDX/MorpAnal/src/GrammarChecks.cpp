@@ -21,11 +21,10 @@ DWORD CheckEomi(HANGUL* h_word, UWORD h_word_len, WORD first_jong_only) {
   return AddMorpheme(ending, n, CodeLabel('E', res, count).c_str()) ? 1 : 0;
 }
 
-// The copula, the derivational suffixes, compound-noun splitting and the
-// irregular restorations are not part of this build yet: they answer 0.
+// The copula, the derivational suffixes and the irregular restorations are
+// not part of this build yet: they answer 0.
 DWORD CheckIda(HANGUL*, UWORD, UWORD) { return 0; }
 DWORD VAJubSaProc(HANGUL*, UWORD, UWORD) { return 0; }
-DWORD CheckCompNoun(HANGUL*, UWORD, HANGUL, UWORD) { return 0; }
 DWORD S_IrrProc(HANGUL*, UWORD, UWORD) { return 0; }
 DWORD D_IrrProc(HANGUL*, UWORD, UWORD) { return 0; }
 DWORD B_IrrProc(HANGUL*, UWORD, UWORD, UWORD*, UWORD*) { return 0; }

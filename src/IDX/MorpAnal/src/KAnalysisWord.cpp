@@ -14,24 +14,6 @@ constexpr DWORD kNoDerivationMode = 1006;     // no derivation, compound
 constexpr DWORD kUnitNounMode = 1001;
 constexpr DWORD kNounMode = 1002;
 
-// The noun suffixes; a flag of 1 marks the suffix's tag with " JN".
-struct JubmiRow {
-  char32_t syllable;
-  UWORD flag;
-};
-constexpr JubmiRow kJubmi[29] = {
-    {U'님', 1}, {U'들', 0}, {U'등', 0}, {U'계', 1}, {U'과', 1}, {U'관', 1},
-    {U'교', 1}, {U'국', 1}, {U'군', 1}, {U'권', 1}, {U'급', 0}, {U'량', 1},
-    {U'력', 1}, {U'론', 1}, {U'률', 1}, {U'밖', 0}, {U'뿐', 0}, {U'및', 0},
-    {U'씨', 0}, {U'씩', 0}, {U'적', 0}, {U'째', 0}, {U'쯤', 0}, {U'측', 0},
-    {U'행', 0}, {U'별', 0}, {U'때', 0}, {U'형', 0}, {U'화', 0}};
-
-const JubmiRow* FindJubmi(HANGUL u) {
-  for (const JubmiRow& row : kJubmi)
-    if (SyllableCode(row.syllable) == u.j_code) return &row;
-  return nullptr;
-}
-
 bool Is(HANGUL u, char32_t syllable) { return u.j_code == SyllableCode(syllable); }
 
 // The word being analysed, copied with room for the unit the 퍼 procedure
@@ -67,8 +49,7 @@ DWORD Try(Check check) {
   const UWORD saved = Morpheme_Index;
   DWORD r = check();
   if (r == 0) {
-    Morpheme_Index = saved;
-    if (MorpResult_Index < kMaxReadings) MorpResult[MorpResult_Index].nMorp = saved;
+    RestoreReading(saved);
   } else if (r == 1) {
     CountReading();
   }
@@ -110,13 +91,15 @@ bool StartReading(const Word& wd, const DIC_RESULT& m) {
 
 bool WholeWord(const Word& wd, const DIC_RESULT& m) { return m.len == wd.n && m.jong == 0; }
 
-// The particle after unit `last`: its final first when the particle begins
-// with it, then the rest of the word.
-bool AddParticle(const Word& wd, int last, int jong, const JEDIC_RESULT* res, int count) {
-  Scratch p;
-  if (jong != 0) p.Push(LoneFinal(wd.w[last]));
-  p.PushRange(wd.w + last + 1, wd.n - last - 1);
-  return AddMorpheme(p.u, p.n, CodeLabel('J', res, count).c_str());
+// The compound split counts the readings it records itself; only its 0 is
+// undone here.
+void TryCompound(const Word& wd, int len, UWORD info) {
+  const int rest = wd.n - len;
+  Scratch s;
+  s.PushRange(wd.w + len, rest);
+  const UWORD saved = Morpheme_Index;
+  if (CheckCompNoun(s.u, static_cast<UWORD>(rest), wd.w[len - 1], info) == 0)
+    RestoreReading(saved);
 }
 
 void Adverb(const Word& wd, const DIC_RESULT& m) {
@@ -131,7 +114,7 @@ void Adverb(const Word& wd, const DIC_RESULT& m) {
   std::copy(wd.w + m.len - 1, wd.w + wd.n, key);
   if (SearchJosaDic(key, static_cast<int>(wd.n - m.len), 0, res, &count) != 1) return;
   bool auxiliary = std::any_of(res, res + count, [](const JEDIC_RESULT& r) { return r.info == 6; });
-  if (auxiliary && AddParticle(wd, m.len - 1, 0, res, count)) CountReading();
+  if (auxiliary && AddParticleMorpheme(wd.w, wd.n, m.len, 0, res, count)) CountReading();
 }
 
 void Adnominal(const Word& wd, const DIC_RESULT& m) {
@@ -142,17 +125,7 @@ void Adnominal(const Word& wd, const DIC_RESULT& m) {
   const int rest = wd.n - m.len;
   const int longest = wd.matches[wd.count - 1].len;
   if (m.jong != 0 || m.len < 1 || rest < 2 || (m.len == 1 && longest > 1)) return;
-  Scratch s;
-  s.PushRange(wd.w + m.len, rest);
-  Try([&] {
-    return CheckCompNoun(s.u, static_cast<UWORD>(rest), wd.w[m.len - 1], m.info[0]);
-  });
-}
-
-bool HasCode(const DIC_RESULT& m, unsigned code) {
-  for (int i = 0; i < kMaxGroupCodes && m.info[i] != 0; ++i)
-    if (m.info[i] == code) return true;
-  return false;
+  TryCompound(wd, m.len, m.info[0]);
 }
 
 void Noun(Word& wd, int index) {
@@ -199,39 +172,24 @@ void Noun(Word& wd, int index) {
     // The copula, on a copy from the noun's last syllable.
     Scratch copy;
     copy.PushRange(wd.w + m.len - 1, rest + 1);
-    const HANGUL last = wd.w[m.len - 1], next = wd.w[m.len];
-    const bool ieung = next.cho() == kInitialIeung;
-    if ((ieung && next.jung() == kVowelI) ||
-        (Is(next, U'다') && !HasFinal(last) && rest == 1) ||
-        (ieung && next.jung() == kVowelYeo && !HasFinal(last) && rest >= 2)) {
+    if (CopulaMayFollow(wd.w, wd.n, m.len)) {
       if (Try([&] { return CheckIda(copy.u, static_cast<UWORD>(rest), 0); }) != 0) return;
     }
     if (wd.mode != kNoSuffixMode && wd.mode != kNoDerivationMode) {
-      UWORD cls = m.info[0];
-      if (HasCode(m, 34)) cls = 34;
-      else if (HasCode(m, 33)) cls = 33;
+      const UWORD cls = DerivationClass(m.info);
       Scratch again;
       again.PushRange(wd.w + m.len - 1, rest + 1);
       if (Try([&] { return VAJubSaProc(again.u, static_cast<UWORD>(rest), cls); }) != 0) return;
     }
   }
 
-  // A particle.
-  {
-    JEDIC_RESULT res[kMaxJeDicResults];
-    std::uint16_t count = 0;
-    HANGUL key[kMaxWordUnits + 1];
-    std::copy(wd.w + m.len - 1, wd.w + wd.n, key);
-    if (SearchJosaDic(key, rest, m.jong, res, &count) == 1 &&
-        CheckJosa(wd.w, m.len, m.jong) == 1 && AddParticle(wd, m.len - 1, m.jong, res, count)) {
-      CountReading();
-      return;
-    }
+  if (AddNounParticle(wd.w, wd.n, m.len, m.jong)) {
+    CountReading();
+    return;
   }
 
   // Undo the suffix.
-  Morpheme_Index = saved_morphemes;
-  if (MorpResult_Index < kMaxReadings) MorpResult[MorpResult_Index].nMorp = saved_morphemes;
+  RestoreReading(saved_morphemes);
   m.len = saved_len;
 
   if (wd.mode == kNoSuffixMode || wd.mode == kNoDerivationMode) return;
@@ -241,13 +199,7 @@ void Noun(Word& wd, int index) {
     other |= !(c == 30 || c == 31 || c == 36 || c == 37 || c == 38 || c == 41);
   }
   const int rest_now = wd.n - m.len;
-  if (other && m.len >= 2 && rest_now >= 2 && m.jong == 0) {
-    Scratch s;
-    s.PushRange(wd.w + m.len, rest_now);
-    Try([&] {
-      return CheckCompNoun(s.u, static_cast<UWORD>(rest_now), wd.w[m.len - 1], m.info[0]);
-    });
-  }
+  if (other && m.len >= 2 && rest_now >= 2 && m.jong == 0) TryCompound(wd, m.len, m.info[0]);
 }
 
 void Regular(const Word& wd, const DIC_RESULT& m) {

@@ -48,5 +48,31 @@ bool CountReading();
 // prefix followed by the code of every match of the longest length, the last
 // match first, at most kMaxInfoBytes long.
 std::string CodeLabel(char prefix, const JEDIC_RESULT* res, int count);
+// Undoes what a check that answered 0 added to the reading under
+// construction: its morpheme count goes back to saved.
+void RestoreReading(UWORD saved);
+
+// The noun suffixes (JUBMI); flag 1 marks the suffix's tag with " JN" where
+// word analysis reads it. Null for a unit that is no suffix.
+struct JubmiRow {
+  char32_t syllable;
+  UWORD flag;
+};
+const JubmiRow* FindJubmi(HANGUL u);
+
+// What may end a noun whose last unit is w[q - 1] in a word of n units, read
+// alike after a single noun and after a chain of them:
+// whether the copula tests let CheckIda look at w[q..] (q < n);
+bool CopulaMayFollow(const HANGUL* w, int n, int q);
+// the class VAJubSaProc gets for the noun's codes (0-terminated, at most
+// kMaxGroupCodes): a stative or active predicative noun, else its first code;
+UWORD DerivationClass(const UBYTE* codes);
+// the particle w[q..n) (after the noun's final when jong is set), added as
+// "J" and its codes when the particle dictionary and the allomorph rules
+// allow it; false, adding nothing, otherwise.
+bool AddNounParticle(const HANGUL* w, int n, int q, int jong);
+// The particle morpheme alone, from the search's answer res.
+bool AddParticleMorpheme(const HANGUL* w, int n, int q, int jong, const JEDIC_RESULT* res,
+                         int count);
 
 #endif  // TARVINO_IDX_WORDANALYSISSUPPORT_H_

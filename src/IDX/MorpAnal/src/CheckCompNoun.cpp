@@ -1,0 +1,246 @@
+// Compound-noun splitting: the rest of a word after a noun or an adnominal as
+// a chain of main-dictionary nouns of two or more units, ended as a single
+// noun is ended. Every chain that explains the whole rest is a reading; there
+// is no preference among them, the driver decides what several readings give.
+#include <algorithm>
+
+#include "IDX/MorpAnal/dict/src/DicSearch.h"
+#include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
+#include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include "IDX/MorpAnal/src/WordAnalysisSupport.h"
+
+namespace {
+
+// The working tables bound the search: a word of 40 units cannot start more
+// candidates than the positions hold, but the overlapping nouns of one
+// position and their chains multiply, so vertices, successors and the stack
+// are cut quietly where the tables end.
+constexpr int kMaxPositions = 50;
+constexpr int kMaxVertices = 100;
+constexpr UWORD kEndOfVertices = 60000;
+constexpr int kMaxSuccessors = 19;  // a row of 20 ends with -1
+constexpr int kMaxStack = 100;
+// A split stops adding readings here, so one word of many overlapping nouns
+// leaves room in the table for the word's other readings.
+constexpr UWORD kMaxSplitReadings = 50;
+
+// One candidate noun: units covered, the match's final-split flag, the codes
+// kept for a compound part and its vertex number.
+struct CDIC_RESULT {
+  UWORD len;
+  UWORD jong;
+  UBYTE info[50];
+  UWORD ninfo;
+  UWORD idx;
+};
+
+struct Vertex {
+  CDIC_RESULT dic_result;
+  UWORD start_idx;
+};
+
+// add_level is part of the stack's record; no step of the split reads it.
+struct tSTACK {
+  DWORD node;
+  DWORD level;
+  DWORD add_level;
+};
+
+// Bound nouns (30), numerals (36), pronouns (37, 38) and 41 are no compound
+// parts.
+bool KeptCode(unsigned c) {
+  return (c >= 31 && c <= 35) || c == 39 || c == 40 || (c >= 90 && c <= 94);
+}
+
+struct Split {
+  const HANGUL* w = nullptr;
+  int n = 0;
+  Vertex vertices[kMaxVertices + 1];
+  int nvertices = 0;
+  // The candidates of a start position are the vertices first .. first+count-1,
+  // longest first.
+  struct Range {
+    int first = 0;
+    int count = 0;
+  } positions[kMaxPositions];
+  UWORD first_morpheme = 0;  // the caller's Morpheme_Index
+  UWORD first_count = 0;     // the caller's morpheme count
+  bool stopped = false;
+
+  int End(const Vertex& v) const { return v.start_idx + v.dic_result.len; }
+
+  // The noun candidates of the matches at position p, longest first.
+  void AddCandidates(int p, const DIC_RESULT* matches, int count) {
+    positions[p].first = nvertices;
+    for (int i = count - 1; i >= 0 && nvertices < kMaxVertices; --i) {
+      const DIC_RESULT& m = matches[i];
+      if (m.len < 2 || !IsNounCode(m.info[0])) continue;
+      Vertex& v = vertices[nvertices];
+      CDIC_RESULT& c = v.dic_result;
+      c.ninfo = 0;
+      for (int k = 0; k < kMaxGroupCodes && m.info[k] != 0; ++k)
+        if (KeptCode(m.info[k])) c.info[c.ninfo++] = m.info[k];
+      if (c.ninfo == 0) continue;
+      c.info[c.ninfo] = 0;
+      c.len = m.len;
+      c.jong = m.jong;
+      c.idx = static_cast<UWORD>(nvertices);
+      v.start_idx = static_cast<UWORD>(p);
+      ++nvertices;
+    }
+    positions[p].count = nvertices - positions[p].first;
+  }
+
+  bool HasVertex(int start, int len) const {
+    for (int i = 0; i < nvertices; ++i) {
+      const Vertex& v = vertices[i];
+      if (v.start_idx == start && v.dic_result.len == len && v.dic_result.jong == 0) return true;
+    }
+    return false;
+  }
+
+  // Counts the reading under construction and starts the next one as its
+  // copy, which the search overwrites level by level. False when the split
+  // must stop.
+  bool Count() {
+    if (!CountReading() || MorpResult_Index >= kMaxSplitReadings ||
+        MorpResult_Index >= kMaxReadings) {
+      stopped = true;
+      return false;
+    }
+    const tMORP_RESULT& done = MorpResult[MorpResult_Index - 1];
+    tMORP_RESULT& next = MorpResult[MorpResult_Index];
+    std::copy(done.MI, done.MI + done.nMorp, next.MI);
+    next.nMorp = done.nMorp;
+    return true;
+  }
+
+  // What a check's answer leaves: 0 undoes its morphemes, 1 counts the
+  // reading, 2 (readings recorded by the check) counts nothing.
+  DWORD Settle(DWORD r, UWORD saved) {
+    if (r == 0) {
+      RestoreReading(saved);
+    } else if (r == 1) {
+      Count();
+    } else if (MorpResult_Index >= kMaxSplitReadings) {
+      stopped = true;
+    }
+    return r;
+  }
+
+  // Morpheme `level` of the chain: v's units, the last without the final
+  // consonant that belongs to what follows, with the kept codes.
+  bool Place(const Vertex& v, int level) {
+    const int slot = first_morpheme + level;
+    const CDIC_RESULT& c = v.dic_result;
+    if (slot >= kMaxMorphemes || c.len > kMaxMorphemeUnits) return false;
+    tMORP_ITEM& item = MorpResult[MorpResult_Index].MI[slot];
+    HANGUL units[kMaxMorphemeUnits];
+    std::copy(w + v.start_idx, w + v.start_idx + c.len, units);
+    if (c.jong != 0) units[c.len - 1].set_jong(kNoFinal);
+    SetMorpheme(item, units, c.len, "");
+    std::copy(c.info, c.info + c.ninfo + 1, item.info);
+    item.ninfo = c.ninfo;
+    Morpheme_Index = static_cast<UWORD>(slot + 1);
+    MorpResult[MorpResult_Index].nMorp = static_cast<UWORD>(first_count + level + 1);
+    return true;
+  }
+
+  // The chain ends with v short of the rest's end: suffix, copula,
+  // derivation and particle, as after a single noun.
+  void EndChain(const Vertex& v) {
+    const CDIC_RESULT& c = v.dic_result;
+    int q = End(v);
+    if (c.jong == 0 && q < n) {
+      const HANGUL s = w[q];
+      if (FindJubmi(s) != nullptr && !HasVertex(v.start_idx, c.len + 1)) {
+        const bool ends = q + 1 == n;
+        if (q + 2 == n && s.j_code == SyllableCode(U'뿐') &&
+            w[q + 1].j_code == SyllableCode(U'만')) {
+          if (AddMorpheme(w + q, 2, "J6")) Count();
+          return;
+        }
+        const char* label = "JUBMISA";
+        if (ends && s.j_code == SyllableCode(U'과')) label = "JUBMISA J25";
+        if (ends && s.j_code == SyllableCode(U'뿐')) label = "JUBMISA J6";
+        if (AddMorpheme(&s, 1, label)) {
+          ++q;
+          if (ends) {
+            Count();
+            return;
+          }
+        }
+      }
+    }
+    const UWORD saved = Morpheme_Index;
+    if (c.jong == 0 && q < n) {
+      // The checks read from the chain's last syllable and may write one
+      // unit past the word.
+      HANGUL copy[kMaxWordUnits + 2] = {};
+      std::copy(w + q - 1, w + n, copy);
+      const UWORD after = static_cast<UWORD>(n - q);
+      if (CopulaMayFollow(w, n, q) && Settle(CheckIda(copy, after, 0), saved) != 0) return;
+      std::copy(w + q - 1, w + n, copy);
+      if (Settle(VAJubSaProc(copy, after, DerivationClass(c.info)), saved) != 0) return;
+    }
+    if (AddNounParticle(w, n, q, c.jong)) Count();
+  }
+
+  // One depth-first search from a vertex of position 0; the shortest
+  // successor ends on top of the stack and is explored first.
+  void Search(int root) {
+    tSTACK stack[kMaxStack];
+    int top = 0;
+    stack[top++] = {static_cast<DWORD>(root), 0, 0};
+    while (top > 0 && !stopped) {
+      const tSTACK e = stack[--top];
+      const Vertex& v = vertices[e.node];
+      if (!Place(v, static_cast<int>(e.level))) continue;
+      const int end = End(v);
+      if (end < n - 1 && v.dic_result.jong == 0) {
+        const Range& next = positions[end];
+        const int pushed = std::min(next.count, kMaxSuccessors);
+        for (int i = 0; i < pushed && top < kMaxStack; ++i)
+          stack[top++] = {static_cast<DWORD>(next.first + i), e.level + 1, 0};
+      }
+      if (end == n && v.dic_result.jong == 0) {
+        Count();
+      } else {
+        EndChain(v);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+DWORD CheckCompNoun(HANGUL* h_word, UWORD h_word_len, HANGUL /*pre_char*/, UWORD /*info*/) {
+  const UWORD first_reading = MorpResult_Index;
+  if (h_word_len < 2 || h_word_len > kMaxPositions || h_word[0].sign() == 0 ||
+      MorpResult_Index >= kMaxReadings)
+    return 0;
+  Split split;
+  split.w = h_word;
+  split.n = h_word_len;
+  split.first_morpheme = Morpheme_Index;
+  split.first_count = MorpResult[MorpResult_Index].nMorp;
+
+  DIC_RESULT matches[kMaxDicResults];
+  std::uint16_t count = 0;
+  const int bucket = GetJosaHeaderIndex(h_word[0]);
+  if (bucket < 0 || SearchDic(h_word, h_word_len, bucket, matches, &count) == 0) return 0;
+  if (h_word_len == 2 && std::none_of(matches, matches + count,
+                                      [](const DIC_RESULT& m) { return m.len == 2; }))
+    return 0;
+  split.AddCandidates(0, matches, count);
+  for (int p = 2; p <= split.n - 2; ++p) {
+    const int b = h_word[p].sign() != 0 ? GetJosaHeaderIndex(h_word[p]) : -1;
+    if (b < 0 || SearchDic(h_word + p, split.n - p, b, matches, &count) == 0) continue;
+    split.AddCandidates(p, matches, count);
+  }
+  split.vertices[split.nvertices].start_idx = kEndOfVertices;
+
+  for (int root = 0; root < split.positions[0].count && !split.stopped; ++root)
+    split.Search(split.positions[0].first + root);
+  return MorpResult_Index > first_reading ? 1 : 0;
+}
