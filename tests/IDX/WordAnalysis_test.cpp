@@ -105,5 +105,6 @@ TEST(WordAnalysisVariant, SuffixEndingTheWordWithoutAnEntryOfItsOwn) {
   ASSERT_EQ(GenerateDictionaries("MAIN 사 32\nJOSA 이 1\n", root.str()), "");
   PrivateDictionaries dics;
   ASSERT_EQ(dics.Load(root.str()), "");
-  EXPECT_EQ(GoldenRow("사과"), "사과\t사/32+과/JUBMISA JN J25\t\t사/1");
+  // 사 is also the digit four, which the suffix may follow.
+  EXPECT_EQ(GoldenRow("사과"), "사과\t사/32+과/JUBMISA JN J25\t사/SUSA\t사/1");
 }

@@ -7,6 +7,8 @@
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include "IDX/MorpAnal/src/CheckSusaWord.h"
+#include "IDX/MorpAnal/src/ConvertJo2Wan.h"
 
 namespace {
 
@@ -111,9 +113,13 @@ int MorpAnal_J(HANGUL* han_word, int hword_len) {
       CopyCNMAResultToMorpResult(CNMorpRes, compounds) != 0)
     return 1;
 
-  // The numeral analysis comes in here once it is built; until then no
-  // numeral readings are stored.
+  // The numeral readings stay in SusaMorpResult for the index words; what
+  // the numeral analysis's test of the rest left in MorpResult stays ahead of
+  // the unknown-word readings.
+  char text[2 * kMaxWordLen + 1];
+  ConvertJo2Wan(han_word, hword_len, text, sizeof text);
   MorpResult_Index = 0;
+  CheckSusaWord(han_word, hword_len, text, SusaMorpResult, &SusaMorpResult_Index);
 
   if (SearchDic(han_word, hword_len, h_idx, DicMatches, &matches) == 0)
     return Unknown(han_word, hword_len);
