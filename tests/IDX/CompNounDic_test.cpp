@@ -3,6 +3,7 @@
 // compound, the class letters and the index words of the decompositions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -243,4 +244,78 @@ TEST(FilterCNIndexWord, IndexWordsOfTheDecompositions) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(IndexWords(c.decompositions), c.index) << c.decompositions.size();
+}
+
+namespace {
+
+// The decompositions d0 ("전자_N 우편_N"), d1 ("전자우편_N"), and readings
+// of what followed the compound in MorpResult: each a particle with its label.
+std::vector<tCNMORP_RESULT> TwoDecompositions(const std::vector<const char*>& particles) {
+  MorpResult_Index = 0;
+  for (const char* label : particles) {
+    std::vector<JO_CHAR> u;
+    EXPECT_TRUE(HangulWordUnits("을", &u));
+    MorpResult[MorpResult_Index].nMorp = 1;
+    SetMorpheme(MorpResult[MorpResult_Index++].MI[0], u.data(), 1, label);
+  }
+  return {Decomposition("전자_N 우편_N"), Decomposition("전자우편_N")};
+}
+
+std::string Printed(const std::vector<tCNMORP_RESULT>& d) {
+  std::FILE* f = std::tmpfile();
+  EXPECT_EQ(CNOutputMAResult(d.data(), static_cast<int>(d.size()), 1, f), 1);
+  std::rewind(f);
+  std::string bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+  std::fclose(f);
+  return EUCONVCODE(bytes);
+}
+
+std::string Records(const ITF_MA_RESULT& ma) {
+  std::string out;
+  for (int i = 0; i < ma.MARes_num; ++i) {
+    if (i > 0) out += " ; ";
+    for (int j = 0; j < ma.IMR[i].nMorp; ++j)
+      out += EUCONVCODE(reinterpret_cast<const char*>(ma.IMR[i].MI[j].Morpheme)) + "/" +
+             ma.IMR[i].MI[j].info + " ";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(CNOutputMAResult, DecompositionsAloneOrBeforeEveryReading) {
+  EXPECT_EQ(Printed(TwoDecompositions({})), "전자(CNoun) 우편(CNoun) 전자우편(CNoun) \n");
+  EXPECT_EQ(Printed(TwoDecompositions({"J7", "J25"})),
+            "전자(CNoun) 우편(CNoun) 을(J7) 전자(CNoun) 우편(CNoun) 을(J25) "
+            "전자우편(CNoun) 을(J7) 전자우편(CNoun) 을(J25) \n");
+  // Standard output takes the same line.
+  std::vector<tCNMORP_RESULT> d = TwoDecompositions({});
+  testing::internal::CaptureStdout();
+  CNOutputMAResult(d.data(), 1, 0, nullptr);
+  std::fflush(stdout);
+  EXPECT_EQ(EUCONVCODE(testing::internal::GetCapturedStdout()), "전자(CNoun) 우편(CNoun) \n");
+}
+
+TEST(CNFilterMAResult, RecordsOfTheDecompositionsAndReadings) {
+  static ITF_MA_RESULT ma;
+  std::vector<tCNMORP_RESULT> d = TwoDecompositions({});
+  EXPECT_EQ(CNFilterMAResult(&ma, d.data(), 2), 1);
+  EXPECT_EQ(Records(ma), "전자/ncn 우편/ncn  ; 전자우편/ncn ");
+  d = TwoDecompositions({"J7", "J25"});
+  EXPECT_EQ(CNFilterMAResult(&ma, d.data(), 2), 1);
+  EXPECT_EQ(Records(ma),
+            "전자/ncn 우편/ncn 을/jco  ; 전자/ncn 우편/ncn 을/jca jcj jct  ; "
+            "전자우편/ncn 을/jco  ; 전자우편/ncn 을/jca jcj jct ");
+  // Eleven decompositions of two readings: the record's twenty analyses, in
+  // order; a decomposition of forty morphemes: the record's thirty-two.
+  std::vector<tCNMORP_RESULT> many(11, Decomposition("전자_N 우편_N"));
+  many[0].nMorp = 40;
+  for (int j = 2; j < 40; ++j) many[0].MI[j] = many[0].MI[0];
+  many[10] = Decomposition("우편_N");
+  EXPECT_EQ(CNFilterMAResult(&ma, many.data(), 11), 1);
+  EXPECT_EQ(ma.MARes_num, 20);
+  EXPECT_EQ(ma.IMR[0].nMorp, 32);
+  ASSERT_EQ(ma.IMR[19].nMorp, 3);
+  EXPECT_EQ(EUCONVCODE(reinterpret_cast<const char*>(ma.IMR[19].MI[0].Morpheme)), "전자");
 }

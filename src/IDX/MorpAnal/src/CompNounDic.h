@@ -21,4 +21,17 @@ int ConvertCNInfoToDicInfo(UBYTE CNInfo, char* DicInfo);
 int FilterCNIndexWord(const tCNMORP_RESULT* CNMorpRes, int CNMorpRes_Index,
                       INDEX_WORD* IDX_words);
 
+// Prints the decompositions, each morpheme as "TEXT(NAME) ", on one line to
+// standard output (outFlag 0) or fd: alone when MorpResult is empty, else
+// each decomposition before each analysis of MorpResult (the readings of
+// what follows the compound, as ReGenMAResult prints them). Returns 1.
+int CNOutputMAResult(const tCNMORP_RESULT* CNMorpRes, int CNMorpRes_Index, int outFlag,
+                     std::FILE* fd);
+// ma_result gets the decompositions as text records with their tags, each
+// followed by each analysis of MorpResult when there are any, in that order;
+// what the record's 20 analyses of 32 morphemes do not hold is left out.
+// Returns 1.
+int CNFilterMAResult(ITF_MA_RESULT* ma_result, const tCNMORP_RESULT* CNMorpRes,
+                     int CNMorpRes_Index);
+
 #endif  // TARVINO_IDX_COMPNOUNDIC_H_

@@ -43,6 +43,8 @@ void AppendText(INDEX_ITEM& item, std::size_t* len, const tMORP_ITEM& m) {
 
 int Readings(int count) { return std::clamp(count, 0, kMaxReadings); }
 
+}  // namespace
+
 void PrintMorphemes(std::FILE* out, const tMORP_RESULT& r) {
   for (int j = 0, n = std::min<int>(r.nMorp, kMaxMorphemes); j < n; ++j) {
     const tMORP_ITEM& m = r.MI[j];
@@ -62,8 +64,6 @@ void PrintMorphemes(std::FILE* out, const tMORP_RESULT& r) {
     }
   }
 }
-
-}  // namespace
 
 int compare_index_str(const INDEX_ITEM& idx1, const INDEX_ITEM& idx2) {
   return std::strcmp(reinterpret_cast<const char*>(idx1.str),

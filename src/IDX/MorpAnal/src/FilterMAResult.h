@@ -16,6 +16,9 @@ int FilterIndexWord(INDEX_WORD* index_words, const tMORP_RESULT* sMorpResult,
                     int sMorpRes_Index);
 // Byte-wise order of two index words' texts.
 int compare_index_str(const INDEX_ITEM& idx1, const INDEX_ITEM& idx2);
+// Prints the morphemes of one analysis to out as ReGenMAResult does: each as
+// its text form followed by "(CODE) ", "(LABEL) " or "(CODE CODE ...) ".
+void PrintMorphemes(std::FILE* out, const tMORP_RESULT& r);
 // Prints the analyses to standard output (flag 0) or to fd.
 void ReGenMAResult(int flag, std::FILE* fd, const tMORP_RESULT* sMorpResult,
                    int sMorpResult_Index);
