@@ -1,6 +1,6 @@
 // The golden analysis table: every row of tests/IDX/data/analysis_golden.txt
-// through IDX_InitIDX on the analysis fixture and GetIndexFromOneWord, and the
-// same words through tarvino_idxprobe's word mode.
+// through IDX_InitIDX on the analysis fixture, GetIndexFromOneWord and
+// request 106, and the same words through tarvino_idxprobe's word mode.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "IDX/MorpAnal/dict/src/UserDic.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
+#include "support/IndexTerms.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -28,7 +29,20 @@ std::vector<std::string> GoldenRows() {
 
 std::string WordOf(const std::string& row) { return row.substr(0, row.find('\t')); }
 
-std::string LastColumn(const std::string& row) { return row.substr(row.rfind('\t') + 1); }
+std::string Column(const std::string& row, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i < n; ++i) at = row.find('\t', at) + 1;
+  return row.substr(at, row.find('\t', at) - at);
+}
+
+// The terms request 106 makes of the word alone, as the golden table's last
+// column holds them.
+std::string Request106Column(const std::string& word) {
+  std::string out;
+  for (const std::string& term : IndexTerms(IDX_REQ_BY_MA, word))
+    out += (out.empty() ? "" : " ") + term;
+  return out.empty() ? "-" : out;
+}
 
 }  // namespace
 
@@ -38,7 +52,10 @@ TEST(Analysis, GoldenRows) {
   ASSERT_EQ(IDX_InitIDX(root.str().c_str()), 0);
   const std::vector<std::string> rows = GoldenRows();
   ASSERT_FALSE(rows.empty());
-  for (const std::string& row : rows) EXPECT_EQ(GoldenRow(WordOf(row)), row);
+  for (const std::string& row : rows) {
+    const std::string word = WordOf(row);
+    EXPECT_EQ(GoldenRow(word) + "\t" + Request106Column(word), row);
+  }
   IDX_CloseIDX();
   InitUserDicHeader();  // kept by the close; a leak checker would see it
 }
@@ -49,7 +66,7 @@ TEST(Analysis, ProbeWordModePrintsTheIndexColumn) {
   std::string input, expected;
   for (const std::string& row : GoldenRows()) {
     input += WordOf(row) + "\r\n";
-    expected += WordOf(row) + "\t" + LastColumn(row) + "\n";
+    expected += WordOf(row) + "\t" + Column(row, 3) + "\n";
   }
   // A token the index method would not analyse, and an empty line.
   input += "가a\n\n";

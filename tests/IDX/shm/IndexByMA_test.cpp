@@ -1,7 +1,6 @@
 // The by-analysis methods (requests 106, 107 and 113) over the analysis
 // fixture, loaded as the server loads it, and tarvino_idxprobe's request
-// mode. Only words whose analysis the fixture already reads in full are
-// used here.
+// mode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,6 +86,24 @@ TEST_F(ByAnalysis, WordNumbersKindsAndLimits) {
   for (const Case& c : cases) {
     EXPECT_EQ(IndexTerms(c.req, c.value, c.opt, c.start_word), c.expected) << c.name;
   }
+}
+
+// A noun with suffix and particle, a split compound, a numeral with unit and
+// particle, an unknown word: each reading's terms carry its path number and
+// restart their word numbers, merged compounds 100, and the word itself
+// 7777 unless a reading holds it already.
+TEST_F(ByAnalysis, SentenceOfEveryKindOfReading) {
+  const std::string sentence = "학생들이 정보검색시스템은 다섯개를 뷁";
+  const Terms analysed = {"학생/1/0",     "학생들이/7777/0",
+                          "정보/1/1",     "검색/1/2",
+                          "시스템/1/3",   "정보검색시스템/100/1",
+                          "정보검색시스템은/7777/1", "다섯/1/4",
+                          "개/1/5",       "다섯개/100/4",
+                          "다섯개를/2/4", "뷁/1/6"};
+  EXPECT_EQ(IndexTerms(IDX_REQ_BY_MA, sentence, Options()), analysed);
+  Terms as_is = {sentence + "/0/0"};
+  as_is.insert(as_is.end(), analysed.begin(), analysed.end());
+  EXPECT_EQ(IndexTerms(IDX_REQ_AS_IS_MA, sentence, Options()), as_is);
 }
 
 TEST_F(ByAnalysis, StopWordsAreDropped) {
