@@ -135,7 +135,7 @@ TEST_F(FixtureSearch, WholeKeyParticleEndingAuxiliary) {
       {SearchJosaDic, "책에섯", 0, 0, "2/1:2"},      // whole only without the final
       {SearchJosaDic, "책과", 0, 1, "1/0:2 1/0:5"},  // every code its own result
       {SearchJosaDic, "책a", 0, 0, ""},              // not Hangul
-      {SearchEomiDic, "간다", 1, 1, "2/0:3"},        // ㄴ of 간, then 다
+      {SearchEomiDic, "간다", 1, 1, "1/0:5 2/0:3"},  // ㄴ of 간, then 다
       {SearchEomiDic, "가다", 1, 0, ""},             // 가 has no final
       {SearchEomiDic, "가다", 0, 1, "1/0:3"},
       {SearchBojoDic, "가있", 0, 1, "1/0:5"},

@@ -38,8 +38,13 @@ DWORD CheckCompNoun(HANGUL* h_word, UWORD h_word_len, HANGUL last, UWORD info);
 // First syllables after which a contracted ending 아 / 어 is restored.
 DWORD IsFirstAEomiChar(HANGUL one_char);
 DWORD IsFirstEoEomiChar(HANGUL one_char);
-// The irregular-stem restorations: non-zero when they rewrote the stem and
-// the scratch word for the ending check.
+// The irregular-stem restorations: 1 when they put the dictionary form back
+// into the stem morpheme (the last morpheme of the reading under
+// construction, pre_morp_len units) and rewrote the scratch copy for the
+// ending check, 0 changing nothing. h_word is the stem's last syllable as
+// written; h_word_len counts the units after it (EU_IrrProc: it and the units
+// after it). EU_IrrProc inserts a unit: the buffer has room for one more,
+// and *new_len, the copy's length, stays within kMaxWordUnits.
 DWORD S_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len);
 DWORD D_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len);
 DWORD B_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos,

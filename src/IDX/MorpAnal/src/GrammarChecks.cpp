@@ -21,16 +21,10 @@ DWORD CheckEomi(HANGUL* h_word, UWORD h_word_len, WORD first_jong_only) {
   return AddMorpheme(ending, n, CodeLabel('E', res, count).c_str()) ? 1 : 0;
 }
 
-// The copula, the derivational suffixes and the irregular restorations are
-// not part of this build yet: they answer 0.
+// The copula and the derivational suffixes are not part of this build yet:
+// they answer 0.
 DWORD CheckIda(HANGUL*, UWORD, UWORD) { return 0; }
 DWORD VAJubSaProc(HANGUL*, UWORD, UWORD) { return 0; }
-DWORD S_IrrProc(HANGUL*, UWORD, UWORD) { return 0; }
-DWORD D_IrrProc(HANGUL*, UWORD, UWORD) { return 0; }
-DWORD B_IrrProc(HANGUL*, UWORD, UWORD, UWORD*, UWORD*) { return 0; }
-DWORD H_IrrProc(HANGUL*, UWORD, UWORD, UWORD*, UWORD*) { return 0; }
-DWORD RUE_IrrProc(HANGUL*, UWORD, UWORD, UWORD*) { return 0; }
-DWORD EU_IrrProc(HANGUL*, UWORD, UWORD, UWORD*, UWORD*) { return 0; }
 
 namespace {
 

@@ -202,6 +202,26 @@ void Noun(Word& wd, int index) {
   if (other && m.len >= 2 && rest_now >= 2 && m.jong == 0) TryCompound(wd, m.len, m.info[0]);
 }
 
+// An epenthetic 으 after the syllable at *pos (먹으니, 먹은, 나은): a bare 으
+// is skipped, 은, 을, 읍 or 음 skipped with the ending starting at its
+// final. False when there is no ending to read: 으 ends the word, or 으
+// carries another final.
+bool SkipEpentheticEu(const HANGUL* w, int n, int* pos, int* chk) {
+  if (*pos + 1 >= n) return true;
+  const HANGUL eu = w[*pos + 1];
+  if (eu.cho() != kInitialIeung || eu.jung() != kVowelEu) return true;
+  if (!HasFinal(eu)) {
+    if (*pos + 2 == n) return false;
+  } else if (eu.jong() == 5 || eu.jong() == kFinalRieul || eu.jong() == 19 ||
+             eu.jong() == 17) {  // 은 을 읍 음
+    *chk = 1;
+  } else {
+    return false;
+  }
+  ++*pos;
+  return true;
+}
+
 void Regular(const Word& wd, const DIC_RESULT& m) {
   int pos = m.len - 1;  // the stem's last unit as written
   HANGUL s = wd.w[pos];
@@ -221,18 +241,8 @@ void Regular(const Word& wd, const DIC_RESULT& m) {
     return;
   }
   // Epenthetic 으 after a final other than ㄹ.
-  if (chk != 1 && pos + 1 < wd.n && wd.w[pos + 1].cho() == kInitialIeung &&
-      wd.w[pos + 1].jung() == kVowelEu && HasFinal(s) && s.jong() != kFinalRieul) {
-    const HANGUL eu = wd.w[pos + 1];
-    if (!HasFinal(eu)) {
-      if (pos + 2 == wd.n) return;
-    } else if (eu.jong() == 5 || eu.jong() == kFinalRieul || eu.jong() == 19 ||
-               eu.jong() == 17) {  // 은 을 읍 음
-      chk = 1;
-    } else {
-      return;
-    }
-    ++pos;
+  if (chk != 1 && HasFinal(s) && s.jong() != kFinalRieul) {
+    if (!SkipEpentheticEu(wd.w, wd.n, &pos, &chk)) return;
     s = wd.w[pos];
   }
   const int rest = wd.n - pos - 1;
@@ -274,17 +284,27 @@ void Regular(const Word& wd, const DIC_RESULT& m) {
   TryEomi(e, rest, chk);
 }
 
-// A restored stem: the ending is checked from the position the restoration
-// gives.
+// The irregular stems: the restoration puts the dictionary form back into
+// the stem morpheme and rewrites a copy of the word, and the ending is
+// checked from where the restoration leaves it. A restoration that fails
+// ends the procedure: no ending is tried on a stem that was not put back.
 void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
   Scratch copy;
   copy.PushRange(wd.w, wd.n);
-  UWORD pos = static_cast<UWORD>(m.len - 1), chk = m.jong, len = static_cast<UWORD>(wd.n);
-  DWORD done = 0;
-  if (code <= 55) {
+  const int last = m.len - 1;  // the stem's last syllable as written
+  HANGUL* at = copy.u + last;
+  const UWORD after = static_cast<UWORD>(wd.n - m.len);
+  const UWORD stem_len = m.len;
+  UWORD pos = static_cast<UWORD>(last), chk = 0;
+  if (code <= 55) {  // ㅅ and ㄷ: 나아 = 낫 + 아, 들어 = 듣 + 어, 나은 = 낫 + ㄴ
     if (wd.n <= m.len || m.jong != 0) return;
-    done = code == 55 ? D_IrrProc(copy.u, len, m.len) : S_IrrProc(copy.u, len, m.len);
-  } else if (code <= 57) {
+    if ((code == 55 ? D_IrrProc(at, after, stem_len) : S_IrrProc(at, after, stem_len)) == 0)
+      return;
+    int p = last, c = 0;
+    if (!SkipEpentheticEu(copy.u, copy.n, &p, &c)) return;
+    pos = static_cast<UWORD>(p);
+    chk = static_cast<UWORD>(c);
+  } else if (code <= 57) {  // ㅂ: 추운 = 춥 + ㄴ, 도와 = 돕 + 아
     if (m.jong != 0 && wd.n >= 3 && m.len == wd.n && Is(wd.w[wd.n - 2], U'스') &&
         Is(wd.w[wd.n - 1], U'런')) {
       HANGUL n = LoneFinal(wd.w[wd.n - 1]);
@@ -292,25 +312,23 @@ void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
       return;
     }
     if (m.jong != 0 || WholeWord(wd, m)) return;
-    done = B_IrrProc(copy.u, len, m.len, &pos, &chk);
-  } else if (code <= 59) {
+    if (B_IrrProc(at, after, stem_len, &pos, &chk) == 0) return;
+  } else if (code <= 59) {  // ㅎ: the rewritten syllable begins the ending
     if (wd.n <= m.len && m.jong == 0) return;
-    done = H_IrrProc(copy.u, len, m.len, &pos, &chk);
-    if (done != 0 && pos > 0) --pos;
-  } else if (code == 63 || code == 64) {
-    done = RUE_IrrProc(copy.u, len, m.len, &pos);
-    if (done != 0 && pos > 0) --pos;
-  } else {
-    UWORD new_len = len;
-    done = EU_IrrProc(copy.u, static_cast<UWORD>(wd.n - m.len + 1), m.len, &chk, &new_len);
-    len = new_len;
+    if (H_IrrProc(at, after, stem_len, &pos, &chk) == 0) return;
+    --pos;
+  } else if (code <= 64) {  // 르: 불러 = 부르 + 어, from the syllable before
+    if (RUE_IrrProc(at, after, stem_len, &pos) == 0) return;
+    --pos;
+  } else {  // ㅡ: 써서 = 쓰 + 어서 over the lengthened copy
+    UWORD len = static_cast<UWORD>(copy.n);
+    if (EU_IrrProc(at, static_cast<UWORD>(after + 1), stem_len, &chk, &len) == 0) return;
+    copy.n = len;
   }
-  // A restoration that fails ends the procedure: no ending is tried on a
-  // stem that was not put back.
-  if (done == 0 || pos >= len) return;
+  if (pos >= copy.n) return;
   Scratch e;
-  e.PushRange(copy.u + pos, len - pos);
-  TryEomi(e, len - pos - 1, chk);
+  e.PushRange(copy.u + pos, copy.n - pos);
+  TryEomi(e, copy.n - pos - 1, chk);
 }
 
 void Peo(const Word& wd, const DIC_RESULT& m) {
