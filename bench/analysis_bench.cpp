@@ -2,7 +2,9 @@
 // slowest word (its best time of five passes) and the process's peak memory, over
 //  - the analysis fixture's golden words (tests/IDX/data),
 //  - a generated dictionary of 10,000 nouns and 1,000 verb stems with a
-//    mixed list (noun, noun + particle, stem + ending, unknown words),
+//    mixed list (noun, noun + particle, stem + ending, unknown words) and a
+//    list of numeral-initial words (numeral + noun, numeral + unit, with
+//    and without a particle, numerals alone),
 //  - the lattice stress: six nouns read three ways each, in two analyses.
 // Targets: no word above 1 ms; 200,000 words per second on one core for the
 // generated list. Dictionaries are read into private memory.
@@ -95,8 +97,46 @@ struct Generated {
       }
     }
     words = ToUnits(mixed);
+    numerals = ToUnits(NumeralInitial(rng, nouns, particles));
+  }
+  Words numerals;
+
+  // Words that begin with a numeral syllable: a numeral before a noun of the
+  // dictionary (one-syllable numerals ask for the longest dictionary word,
+  // the rest for what follows a noun), numerals with units and particles,
+  // and numerals alone.
+  static std::vector<std::string> NumeralInitial(XorShift& rng,
+                                                 const std::vector<std::string>& nouns,
+                                                 const char* const* particles) {
+    const char* heads[] = {"이", "일", "삼", "사", "세", "한", "두", "오",
+                           "육", "칠", "팔", "구", "십", "백", "천", "만"};
+    const char* numerals[] = {"다섯", "삼십", "열두", "스무", "두세", "수백", "삼백여",
+                              "몇", "여러", "이천오백", "석달"};
+    const char* units[] = {"개", "명", "원", "개월", "킬로미터", "년도", "주일", "개국",
+                           "번째", "대"};
+    std::vector<std::string> list;
+    for (int i = 0; i < 20000; ++i) {
+      const std::string numeral = numerals[rng(std::size(numerals))];
+      const std::string unit = units[rng(std::size(units))];
+      switch (i % 5) {
+        case 0: list.push_back(heads[rng(std::size(heads))] + nouns[rng(nouns.size())]); break;
+        case 1: list.push_back(numeral + unit); break;
+        case 2: list.push_back(numeral + unit + particles[rng(8)]); break;
+        case 3:
+          list.push_back(heads[rng(std::size(heads))] + nouns[rng(nouns.size())] +
+                         particles[rng(8)]);
+          break;
+        default: list.push_back(numeral);
+      }
+    }
+    return list;
   }
 };
+
+const Generated& GeneratedWords() {
+  static const Generated g;
+  return g;
+}
 
 long PeakKb() {
   rusage ru{};
@@ -143,9 +183,10 @@ void RunWords(benchmark::State& state, const Words& words) {
   state.counters["peak_kb"] = static_cast<double>(PeakKb());
 }
 
-void BM_GeneratedMixedList(benchmark::State& state) {
-  static const Generated g;
-  RunWords(state, g.words);
+void BM_GeneratedMixedList(benchmark::State& state) { RunWords(state, GeneratedWords().words); }
+
+void BM_GeneratedNumeralInitial(benchmark::State& state) {
+  RunWords(state, GeneratedWords().numerals);
 }
 
 // The golden words of the analysis tests on their own fixture.
@@ -196,6 +237,7 @@ void BM_LatticeStress(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GeneratedMixedList);
+BENCHMARK(BM_GeneratedNumeralInitial);
 BENCHMARK(BM_FixtureGoldenWords);
 BENCHMARK(BM_LatticeStress);
 
