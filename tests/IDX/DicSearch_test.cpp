@@ -89,7 +89,7 @@ TEST_F(FixtureSearch, MainDictionaryPrefixes) {
       {"보낸", "2/1:52"},
       // Codes 31 35 12: the single code first, then the noun group.
       {"대", "1/0:12 1/0:31,35"},
-      {"정보망이", "2/0:32 3/0:93"},
+      {"정보망이", "1/0:32 2/0:32 3/0:93"},
       {"ABC", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Main(c.word), c.matches) << c.word;

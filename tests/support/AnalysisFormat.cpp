@@ -39,22 +39,28 @@ std::string IndexEntries(const JO_INDEX_WORD& index) {
   return out;
 }
 
+std::string MorphemesText(const tMORP_RESULT& reading, int first) {
+  std::string out;
+  for (int j = first; j < reading.nMorp; ++j) {
+    const tMORP_ITEM& m = reading.MI[j];
+    if (j > first) out += '+';
+    out += UnitsToUtf8(m.Morpheme, MorphemeLength(m)) + "/";
+    // The system's own rule: one byte is a code, more are a label.
+    if (m.ninfo == 1 && m.info[0] != 0 && m.info[1] != 0) {
+      out += MorphemeLabel(m);
+    } else {
+      for (int c = 0; c < m.ninfo && m.info[c] != 0; ++c)
+        out += (c ? "," : "") + std::to_string(m.info[c]);
+    }
+  }
+  return out;
+}
+
 std::string Readings(const tMORP_RESULT* results, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += " ; ";
-    for (int j = 0; j < results[i].nMorp; ++j) {
-      const tMORP_ITEM& m = results[i].MI[j];
-      if (j > 0) out += '+';
-      out += UnitsToUtf8(m.Morpheme, MorphemeLength(m)) + "/";
-      // The system's own rule: one byte is a code, more are a label.
-      if (m.ninfo == 1 && m.info[0] != 0 && m.info[1] != 0) {
-        out += MorphemeLabel(m);
-      } else {
-        for (int c = 0; c < m.ninfo && m.info[c] != 0; ++c)
-          out += (c ? "," : "") + std::to_string(m.info[c]);
-      }
-    }
+    out += MorphemesText(results[i], 0);
   }
   return out;
 }

@@ -27,6 +27,8 @@ std::string UnitsToUtf8(const JO_CHAR* units, int n);
 // The READINGS text of count analyses.
 struct tMORP_RESULT;
 std::string Readings(const tMORP_RESULT* results, int count);
+// Morphemes first.. of one reading, as READINGS writes them.
+std::string MorphemesText(const tMORP_RESULT& reading, int first);
 
 // The ENTRIES text of an index-word record.
 struct JO_INDEX_WORD;

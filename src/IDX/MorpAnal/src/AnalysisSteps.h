@@ -54,6 +54,16 @@ DWORD H_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_p
 DWORD RUE_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos);
 DWORD EU_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* jong,
                  UWORD* new_len);
+// The derivational suffixes after a noun (h_word: before the suffix's
+// deciding syllable, see each), results as CheckEomi's; what they add is
+// taken off again when they answer 0. jong is not used.
+DWORD CheckHaDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
+DWORD CheckDangHaDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
+DWORD CheckSiKiDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
+DWORD CheckDoiDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
+DWORD CheckSeuRubDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
+DWORD CheckRobDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
+DWORD CheckDabDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
 
 // The output tag of a compound-noun class letter (empty for an unknown
 // letter, whose code is 0); returns the class's dictionary code.

@@ -21,10 +21,8 @@ DWORD CheckEomi(HANGUL* h_word, UWORD h_word_len, WORD first_jong_only) {
   return AddMorpheme(ending, n, CodeLabel('E', res, count).c_str()) ? 1 : 0;
 }
 
-// The copula and the derivational suffixes are not part of this build yet:
-// they answer 0.
+// The copula is not part of this build yet: it answers 0.
 DWORD CheckIda(HANGUL*, UWORD, UWORD) { return 0; }
-DWORD VAJubSaProc(HANGUL*, UWORD, UWORD) { return 0; }
 
 namespace {
 
