@@ -198,15 +198,20 @@ int release_lock_for_u_log(int fd) { return Release(fd, u_logfp); }
 int rename_log_files() { return Rotate(s_log_file_name); }
 int rename_u_log_files() { return Rotate(s_u_log_file_name); }
 
-void child_log_write_start() {
-  Append("", "Child's pid : " + std::to_string(::getpid()) + " - Start OK!!\n");
+namespace {
+
+std::string StartText(pid_t pid) {
+  return "Child's pid : " + std::to_string(pid) + " - Start OK!!\n";
 }
 
-void child_log_write_indata(pid_t pid, const std::string& text) {
+// Writes entries (empty for none) and then the indata entry of text under
+// one lock, with the indata's console lines around it.
+void WriteIndata(const std::string& entries, pid_t pid,
+                 const std::string& text) {
   if (log_flag != 1) return;
   std::string logged = LoggedRequest(text);
   std::string trace = logged + " flag : " + std::to_string(log_flag);
-  std::string entry = ChildHead(pid) + TimeLine() + logged + "\n\n";
+  std::string entry = entries + ChildHead(pid) + TimeLine() + logged + "\n\n";
   std::cout << "log1 : " << trace << std::endl;
   int fd = get_lock_for_log();
   if (fd < 1) {
@@ -218,6 +223,21 @@ void child_log_write_indata(pid_t pid, const std::string& text) {
   std::cout << "log2 : " << trace << std::endl;
   release_lock_for_log(fd);
   std::cout << "log3 : " << trace << std::endl;
+}
+
+}  // namespace
+
+void child_log_write_start() {
+  Append("", StartText(::getpid()));
+}
+
+void child_log_write_indata(pid_t pid, const std::string& text) {
+  WriteIndata("", pid, text);
+}
+
+void child_log_write_received(pid_t pid, const std::string& text) {
+  if (log_flag != 1) return;
+  WriteIndata(TimeLine() + StartText(pid), pid, text);
 }
 
 void child_log_write_refused(pid_t pid, const std::string& why) {

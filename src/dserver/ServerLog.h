@@ -34,6 +34,8 @@ void child_log_write_start();
 void child_log_write_indata(pid_t pid, const std::string& text);
 // A request refused before parsing (it passed a limit of MessageBounds.h).
 void child_log_write_refused(pid_t pid, const std::string& why);
+// child_log_write_start and child_log_write_indata together, under one lock.
+void child_log_write_received(pid_t pid, const std::string& text);
 void child_log_write_error(pid_t pid);
 void child_log_write_busy(pid_t pid);
 void log_write_start();

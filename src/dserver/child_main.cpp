@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -105,6 +106,9 @@ void PrepareRequestProcesses() {
   // scanner, readers and caches built, so the request process writes (and
   // copies) far fewer pages than with one that never parsed.
   PrimeRequestPath();
+  // The time zone is read once here: a request process that logs then
+  // inherits it instead of reading /etc/localtime again.
+  ::tzset();
   // Free heap pages go back to the system: a request process then writes
   // fresh pages instead of copying the parent's.
   ::malloc_trim(0);
@@ -148,6 +152,9 @@ void child_main(int connfd) {
   pid_t pid = ::getpid();
   std::cout << "[MESSAGE] Child[" << pid << "] has been ready.." << std::endl;
   std::cout << " Child connfd ...: " << connfd << std::endl;
+  // Lines so far go out together before the wait; the rest when the
+  // process ends.
+  std::fflush(stdout);
 
   std::optional<std::string> text = Receive_Message(connfd, true);
   std::cout << "test receive Message" << std::endl;
@@ -157,8 +164,7 @@ void child_main(int connfd) {
     Close();
     EndProcess(0);
   }
-  child_log_write_start();
-  child_log_write_indata(pid, *text);
+  child_log_write_received(pid, *text);
 
   std::string out;
   try {

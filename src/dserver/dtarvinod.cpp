@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "common/EndProcess.h"
+#include "dserver/ConsoleBatch.h"
 #include "dserver/PLOX_t.h"
 #include "dserver/RunFile.h"
 #include "dserver/ServerConfig.h"
@@ -91,7 +92,6 @@ void PrintReaped() {
     std::printf("child %d terminated\n", static_cast<int>(reaped[i]));
   }
   reaped_count = 0;
-  std::fflush(stdout);
 }
 
 // Returns only when the store cannot be closed: the server keeps running.
@@ -122,6 +122,8 @@ void Shutdown() {
 }
 
 [[noreturn]] void RunChild(int connfd) {
+  // The parent's line, printed here: the parent forks at once.
+  std::cout << " Accept ...: " << connfd << std::endl;
   ::close(listenfd);
   // The child's own signal set: an interrupt ends this child only, and a
   // client that leaves before the answer does not kill it.
@@ -140,6 +142,8 @@ void Shutdown() {
       Shutdown();
     }
     std::cout << "listenfd : " << listenfd << std::endl;
+    // The loop's lines in one write, and nothing left for a child to copy.
+    std::fflush(stdout);
     // The signals are let in only while waiting, so none is lost between
     // the checks above and the wait.
     pollfd wait{listenfd, POLLIN, 0};
@@ -155,8 +159,6 @@ void Shutdown() {
       }
       continue;
     }
-    std::cout << " Accept ...: " << connfd << std::endl;
-    std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) RunChild(connfd);
     ::close(connfd);
@@ -319,6 +321,7 @@ int dtarvinod_main(int argc, char** argv) {
   // parses at once instead of starting the platform again.
   static TarvinoDomParser platform;
   PrepareRequestProcesses();
+  BatchConsoleLines();
   InstallHandlers();
   AcceptLoop();
 }

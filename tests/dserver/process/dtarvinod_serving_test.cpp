@@ -145,6 +145,28 @@ TEST_F(DtarvinodServing, PathologicalBodiesAreRefusedAndLoggedInPart) {
   }));
 }
 
+TEST_F(DtarvinodServing, RequestProcessWritesItsLinesInTwoWholeBatches) {
+  Start();
+  ASSERT_TRUE(Has(AskKind("CHECK_STATUS"), "CHECK_STATUS_RESPONSE"));
+  std::string out;
+  ASSERT_TRUE(WaitFor([&] {
+    out = server_->Output();
+    return out.find("test4\n") != std::string::npos;
+  }));
+  // Before it waits for the request, and when it ends: nothing of another
+  // process comes between the lines of one batch.
+  EXPECT_TRUE(std::regex_search(
+      out, std::regex(" Accept \\.\\.\\.: (\\d+)\n"
+                      "\\[MESSAGE\\] Child\\[\\d+\\] has been ready\\.\\.\n"
+                      " Child connfd \\.\\.\\.: \\1\n")))
+      << out;
+  EXPECT_TRUE(std::regex_search(
+      out, std::regex("test receive Message\n<Process->CHECK_STATUS\n"
+                      "Peer IP : 127\\.0\\.0\\.1\nservice_time=\\d+\n"
+                      "test1\ntest2\ntest3\ntest4\n")))
+      << out;
+}
+
 TEST_F(DtarvinodServing, AccessListFromConfiguration) {
   Start({}, "<ACCESSLIST IP=\"127.0.0.*\"/>");
   EXPECT_TRUE(Has(AskKind("CHECK_STATUS", "127.0.0.2"), "<Flag>TRUE</Flag>"));
