@@ -106,6 +106,9 @@ void PrepareRequestProcesses() {
   // scanner, readers and caches built, so the request process writes (and
   // copies) far fewer pages than with one that never parsed.
   PrimeRequestPath();
+  // Most requests look no word up: their processes attach the dictionaries
+  // without writing the tables a lookup would need.
+  IDX_DeferDictionaryTables();
   // The time zone is read once here: a request process that logs then
   // inherits it instead of reading /etc/localtime again.
   ::tzset();

@@ -13,3 +13,5 @@ int LoadAnalyserDictionaries(const char* dicDir) {
 }
 
 void ReleaseAnalyserDictionaries() { ClearDic(); }
+
+void DeferAnalyserDictionaryTables() { DeferDicTables(true); }

@@ -10,6 +10,10 @@
 // Zero every dictionary header (no dictionary in memory).
 void ResetAnalyserDictionaries();
 int LoadAnalyserDictionaries(const char* dicDir);
+// From then on in this process and those it forks, a shared dictionary
+// already in memory gets its bucket tables at its first lookup, not at the
+// load (DeferDicTables).
+void DeferAnalyserDictionaryTables();
 // Detach the shared dictionaries and free the private ones; a second call
 // releases nothing twice.
 void ReleaseAnalyserDictionaries();

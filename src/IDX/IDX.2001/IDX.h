@@ -67,6 +67,12 @@ enum IDX_REQUEST : unsigned char {
 
 int IDX_InitIDX(const char* root);
 int IDX_CloseIDX();
+// For a process that forks request processes most of which look no word
+// up: from then on IDX_InitIDX leaves the bucket tables of a shared
+// dictionary that is already in memory to its first lookup, so such a
+// process writes none of them. What IDX_InitIDX attaches, checks and
+// returns stays the same.
+void IDX_DeferDictionaryTables();
 // `PostInfo` must hold every entry the request can write: 1,000,000 for
 // the index methods; for request 130, strlen(data) / 256 + 1.
 int IDX_MainProc(unsigned char req, char* data, POSTINFO* PostInfo,

@@ -40,6 +40,8 @@ int IDX_InitIDX(const char* root) {
   return 0;
 }
 
+void IDX_DeferDictionaryTables() { DeferAnalyserDictionaryTables(); }
+
 int IDX_CloseIDX() {
   ReleaseAnalyserDictionaries();
   CloseStopWordSet();

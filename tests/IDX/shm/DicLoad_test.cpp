@@ -17,8 +17,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
@@ -230,6 +232,70 @@ TEST_F(DicLoadTest, ResetsAfterLoadsEmptyEveryTableAndTheLoadFreesItsLock) {
     return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
   });
   EXPECT_EQ(other.status, 0);
+}
+
+// A request process's load attaches what an earlier one filled without
+// writing the shared dictionaries' bucket tables; the first lookup writes
+// them as a load that does not defer would have, and a file changed since
+// the load ends the process as a corrupt header does.
+TEST_F(DicLoadTest, DeferredTablesAreWrittenAtTheFirstLookup) {
+  ASSERT_EQ(InChild([&] { return Load(dir_); }).status, 1);
+  struct Table {
+    DicHeaderArray* header;
+    DicRootArray* roots;
+    unsigned char** seg;
+  };
+  const Table tables[] = {
+      {&Dic_Header, &Dic_Roots, &sh_MAINDIC_ptr},
+      {&NTAILDic_Header, &NTAILDic_Roots, &sh_NTAILDIC_ptr},
+      {&PTAILDic_Header, &PTAILDic_Roots, &sh_PTAILDIC_ptr},
+      {&BTAILDic_Header, &BTAILDic_Roots, &sh_BTAILDIC_ptr},
+      {&CNDic_Header, &CNDic_Roots, &sh_CNDIC_ptr}};
+  // Each bucket's items and root offset in its segment, as read without
+  // deferring.
+  auto layout = [&] {
+    std::vector<int64_t> v;
+    for (const Table& t : tables)
+      for (int b = 0; b < kDicBuckets; ++b)
+        v.insert(v.end(), {(*t.header)[b].items, (*t.roots)[b] - *t.seg});
+    return v;
+  };
+  HANGUL word[8];
+  int bucket = 0;
+  const int n = MakeHanBuf(ToEucKr("학교").c_str(), word, 8, &bucket);
+  DIC_RESULT res[kMaxDicResults];
+  std::uint16_t count = 0;
+  ASSERT_EQ(Load(dir_), 1);
+  const std::vector<int64_t> eager = layout();
+  const int found = SearchDic(word, n, bucket, res, &count);
+  ClearDic();
+
+  Outcome deferred = InChild([&] {
+    DeferDicTables(true);
+    if (Load(dir_) != 1) return 2;
+    for (const Table& t : tables)
+      if (*t.seg == nullptr || DicTableWritten(t.header) ||
+          DicTableWritten(t.roots))
+        return 3;
+    std::uint16_t again = 0;
+    if (SearchDic(word, n, bucket, res, &again) != found || again != count)
+      return 4;
+    if (!DicTableWritten(&Dic_Roots) || DicTableWritten(&CNDic_Roots))
+      return 5;
+    for (const Table& t : tables) EnsureDicTable(*t.roots);
+    return layout() == eager ? 0 : 6;
+  });
+  EXPECT_EQ(deferred.status, 0) << deferred.out << deferred.err;
+
+  Outcome changed = InChild([&] {
+    DeferDicTables(true);
+    if (Load(dir_) != 1) return 2;
+    WriteFile(dir_ / "DICNTAIL.DIC", "cut");
+    EnsureDicTable(NTAILDic_Roots);
+    return 0;
+  });
+  EXPECT_EQ(changed.status, 255);
+  EXPECT_EQ(changed.out, "Check the Dictionary version.\n");
 }
 
 TEST_F(DicLoadTest, AttachWaitsForTheFillToFinish) {

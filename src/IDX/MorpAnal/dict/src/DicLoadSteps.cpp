@@ -116,24 +116,41 @@ SegmentResult FillDicSegment(std::FILE* fp, const DicHeaderArray& header,
   return kSegmentReady;
 }
 
+void SetSegmentRoots(const DicHeaderArray& header, unsigned char* seg,
+                     DicRootArray& roots) {
+  NoteDicTableWritten(&roots);
+  unsigned char* at = seg;
+  for (int b = 0; b < kDicBuckets; ++b) {
+    roots[b] = at;
+    at += header[b].size;
+  }
+}
+
 SegmentResult LoadDicSegment(std::FILE* fp, int key,
                              const DicHeaderArray& header,
                              std::size_t node_bytes, uint32_t total,
                              uint64_t cons_length, unsigned char** seg,
-                             DicRootArray& roots, ShmGetter get) {
+                             const DicTableTarget& target, ShmGetter get) {
+  DicRootArray& roots = target.roots;
   ZeroDicRoots(roots);
   int got = get(key, total, seg);
   if (got < 0) return kSegmentUnavailable;
-  NoteDicTableWritten(&roots);
+  if (&header != &target.header) {
+    if (got == 0) {
+      // Filled and checked by its creator: the tables wait for a lookup.
+      DeferDicTable(target.header, roots, target.path, node_bytes, total,
+                    *seg);
+      return kSegmentReady;
+    }
+    NoteDicTableWritten(&target.header);
+    target.header = header;
+  }
   if (got == 0) {
     // Published: its creator filled and checked it under the same lock.
-    unsigned char* at = *seg;
-    for (int b = 0; b < kDicBuckets; ++b) {
-      roots[b] = at;
-      at += header[b].size;
-    }
+    SetSegmentRoots(header, *seg, roots);
     return kSegmentReady;
   }
+  NoteDicTableWritten(&roots);
   SegmentResult filled =
       FillDicSegment(fp, header, node_bytes, cons_length, *seg, roots);
   if (filled != kSegmentReady) {
@@ -161,6 +178,12 @@ SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
 
 namespace {
 
+// Deferring, a load checks the header in the scratch table and leaves the
+// dictionary's own table alone until a lookup needs it.
+DicHeaderArray& HeaderToRead(DicHeaderArray& table) {
+  return DicTablesDeferred() ? DicHeaderScratch() : table;
+}
+
 DicLoadResult FromSegment(SegmentResult r) {
   switch (r) {
     case kSegmentReady: return kDicLoaded;
@@ -176,13 +199,13 @@ DicLoadResult FromSegment(SegmentResult r) {
 DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
                               ShmGetter get) {
   uint32_t total = 0;
-  DicLoadResult header =
-      ReadCheckedDicHeader(fp, Dic_Header, kDicNodeBytes, total);
+  DicHeaderArray& read = HeaderToRead(Dic_Header);
+  DicLoadResult header = ReadCheckedDicHeader(fp, read, kDicNodeBytes, total);
   if (header != kDicLoaded) return header;
   DicShmLock lock(dir);
-  return FromSegment(LoadDicSegment(fp, SHMKEY_MAINDIC, Dic_Header,
-                                    kDicNodeBytes, total, 0, &sh_MAINDIC_ptr,
-                                    Dic_Roots, get));
+  return FromSegment(LoadDicSegment(
+      fp, SHMKEY_MAINDIC, read, kDicNodeBytes, total, 0, &sh_MAINDIC_ptr,
+      {Dic_Header, Dic_Roots, dir + "/DICMAIN.DIC"}, get));
 }
 
 DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
@@ -192,15 +215,16 @@ DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
   DicFile con_file = OpenDicFile(base + ".CON");
   if (!dic_file || !con_file) return kDicNotRead;
   uint32_t total = 0;
+  DicHeaderArray& read = HeaderToRead(*dic.header);
   DicLoadResult header =
-      ReadCheckedDicHeader(dic_file.get(), *dic.header, kTailNodeBytes, total);
+      ReadCheckedDicHeader(dic_file.get(), read, kTailNodeBytes, total);
   if (header != kDicLoaded) return header;
   long con_length = UTIL_FileLength(con_file.get());
   if (con_length < 0 || con_length > long{UINT32_MAX}) return kDicBadHeader;
   auto size = static_cast<uint32_t>(con_length);
-  SegmentResult r =
-      LoadDicSegment(dic_file.get(), dic.dic_key, *dic.header, kTailNodeBytes,
-                     total, size, dic.dic_seg, *dic.roots, get);
+  SegmentResult r = LoadDicSegment(
+      dic_file.get(), dic.dic_key, read, kTailNodeBytes, total, size,
+      dic.dic_seg, {*dic.header, *dic.roots, base + ".DIC"}, get);
   if (r == kSegmentReady)
     r = LoadConSegment(con_file.get(), dic.con_key, size, dic.con_seg, get);
   if (r != kSegmentReady) return FromSegment(r);

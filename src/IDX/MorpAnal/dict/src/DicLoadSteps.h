@@ -65,16 +65,29 @@ enum SegmentResult { kSegmentReady, kSegmentReadFailed, kSegmentCorrupt,
 SegmentResult FillDicSegment(std::FILE* fp, const DicHeaderArray& header,
                              std::size_t node_bytes, uint64_t cons_length,
                              unsigned char* seg, DicRootArray& roots);
+// Roots of a segment holding the non-empty buckets one after the other.
+void SetSegmentRoots(const DicHeaderArray& header, unsigned char* seg,
+                     DicRootArray& roots);
+// The tables a segment's dictionary is read into, and its .DIC file.
+struct DicTableTarget {
+  DicHeaderArray& header;
+  DicRootArray& roots;
+  std::string path;
+};
 // Gets the segment of a .DIC file under key through get: a new one is filled
 // bucket by bucket, its nodes checked (tail nodes against cons_length when
 // node_bytes is kTailNodeBytes) and published; a failed fill removes the
-// segment again. An existing one only gets its roots. Call under a
+// segment again. An existing one only gets its roots. header is what was
+// read and checked: target's own header, or the scratch table of a
+// deferring load, which is copied into target's for a new segment and
+// leaves an existing one's tables deferred (DeferDicTable). Call under a
 // DicShmLock.
 SegmentResult LoadDicSegment(std::FILE* fp, int key,
                              const DicHeaderArray& header,
                              std::size_t node_bytes, uint32_t total,
                              uint64_t cons_length, unsigned char** seg,
-                             DicRootArray& roots, ShmGetter get = GetShMem);
+                             const DicTableTarget& target,
+                             ShmGetter get = GetShMem);
 // The same for a content text of size bytes: a new segment gets the whole
 // file, an existing one is taken as it is.
 SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,

@@ -22,7 +22,10 @@ struct Bucket : DicBucket {
 
 // Functions, not constants: the store's names are bound while the program
 // starts, in an order across files that nothing fixes.
-Trie MainTrie() { return {Dic_Header, Dic_Roots}; }
+Trie MainTrie() {
+  EnsureDicTable(Dic_Roots);
+  return {Dic_Header, Dic_Roots};
+}
 Trie UserTrie() { return {UserDic_Header, UserDic_Roots}; }
 Trie JosaTrie() { return {JDic_Header, JDic_Roots}; }
 Trie EomiTrie() { return {EDic_Header, EDic_Roots}; }

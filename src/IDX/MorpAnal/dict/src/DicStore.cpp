@@ -1,12 +1,17 @@
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/util-lib/Memory.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
 
 namespace {
@@ -43,6 +48,25 @@ constexpr std::array<const void*, 18> kTableArrays = {
     &tables.compound_noun, &tables.compound_noun_roots, &tables.user,
     &tables.user_roots};
 std::bitset<kTableArrays.size()> written;
+
+// A shared dictionary attached with its tables still unwritten.
+struct DeferredTable {
+  DicHeaderArray* header;
+  DicRootArray* roots;
+  std::string path;
+  std::size_t node_bytes;
+  uint32_t total;
+  unsigned char* seg;
+};
+
+bool defer_tables = false;
+std::vector<DeferredTable> deferred;
+DicHeaderArray scratch;
+
+void DropDeferred(const DicRootArray& roots) {
+  std::erase_if(deferred,
+                [&](const DeferredTable& d) { return d.roots == &roots; });
+}
 
 // The slot of one of the store's arrays; kTableArrays.size() for any other
 // array, which is then always treated as written.
@@ -108,9 +132,44 @@ void ZeroDicHeader(DicHeaderArray& header) {
 }
 
 void ZeroDicRoots(DicRootArray& roots) {
+  DropDeferred(roots);
   if (!DicTableWritten(&roots)) return;
   roots.fill(nullptr);
   if (std::size_t slot = Slot(&roots); slot < written.size()) written.reset(slot);
+}
+
+void DeferDicTables(bool on) { defer_tables = on; }
+
+bool DicTablesDeferred() { return defer_tables; }
+
+DicHeaderArray& DicHeaderScratch() { return scratch; }
+
+void DeferDicTable(DicHeaderArray& header, DicRootArray& roots,
+                   std::string path, std::size_t node_bytes, uint32_t total,
+                   unsigned char* seg) {
+  DropDeferred(roots);
+  deferred.push_back({&header, &roots, std::move(path), node_bytes, total, seg});
+}
+
+void EnsureDicTable(const DicRootArray& roots) {
+  if (deferred.empty()) return;
+  auto it = std::find_if(deferred.begin(), deferred.end(),
+                         [&](const DeferredTable& d) { return d.roots == &roots; });
+  if (it == deferred.end()) return;
+  DeferredTable d = std::move(*it);
+  deferred.erase(it);
+  // The segment was filled from the header the load checked; a file
+  // changed since then no longer describes it.
+  DicFile file = OpenDicFile(d.path);
+  uint32_t total = 0;
+  if (!file ||
+      ReadCheckedDicHeader(file.get(), *d.header, d.node_bytes, total) !=
+          kDicLoaded ||
+      total != d.total) {
+    ZeroDicHeader(*d.header);
+    UTIL_Exit(255, kCheckVersion);
+  }
+  SetSegmentRoots(*d.header, d.seg, *d.roots);
 }
 
 void FreeDicBlocks(DicRootArray& roots) {

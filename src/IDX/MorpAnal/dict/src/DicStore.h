@@ -9,7 +9,9 @@
 #define TARVINO_IDX_DICSTORE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "IDX/MorpAnal/dict/src/DicRecords.h"
 
@@ -61,6 +63,28 @@ void ZeroDicHeader(DicHeaderArray& header);
 void ZeroDicRoots(DicRootArray& roots);
 // Frees every bucket's private block and zeroes the roots.
 void FreeDicBlocks(DicRootArray& roots);
+
+// A process whose requests mostly look nothing up (a server's request
+// process) can defer the tables of the shared dictionaries: a load that
+// finds a segment already filled then checks the file's header in a scratch
+// table shared by every dictionary, and the dictionary's own header and
+// roots are written only at its first lookup (EnsureDicTable), read again
+// from its file and checked against the segment. Off by default; a load that
+// fills a new segment writes the tables at once either way.
+void DeferDicTables(bool on);
+bool DicTablesDeferred();
+// Where a deferring load reads and checks a header.
+DicHeaderArray& DicHeaderScratch();
+// Notes that header and roots belong to the attached segment seg of total
+// bytes, whose header is in the file at path. Dropped by ZeroDicRoots.
+void DeferDicTable(DicHeaderArray& header, DicRootArray& roots,
+                   std::string path, std::size_t node_bytes, uint32_t total,
+                   unsigned char* seg);
+// Writes a deferred dictionary's header and roots; does nothing for one
+// already written or never loaded. A file that no longer matches the
+// segment ends the process with status 255 after "Check the Dictionary
+// version.", as a corrupt header at the load does.
+void EnsureDicTable(const DicRootArray& roots);
 
 void InitDicHeader();
 void InitTAILDicHeader();

@@ -15,10 +15,15 @@ struct TailTrie {
 
 // Functions, not constants: the store's names are bound while the program
 // starts, in an order across files that nothing fixes.
-TailTrie NounTails() { return {NTAILDic_Header, NTAILDic_Roots}; }
-TailTrie PredicateTails() { return {PTAILDic_Header, PTAILDic_Roots}; }
-TailTrie BoundaryTails() { return {BTAILDic_Header, BTAILDic_Roots}; }
-TailTrie CompoundNouns() { return {CNDic_Header, CNDic_Roots}; }
+TailTrie Ready(DicHeaderArray& header, DicRootArray& roots) {
+  EnsureDicTable(roots);
+  return {header, roots};
+}
+
+TailTrie NounTails() { return Ready(NTAILDic_Header, NTAILDic_Roots); }
+TailTrie PredicateTails() { return Ready(PTAILDic_Header, PTAILDic_Roots); }
+TailTrie BoundaryTails() { return Ready(BTAILDic_Header, BTAILDic_Roots); }
+TailTrie CompoundNouns() { return Ready(CNDic_Header, CNDic_Roots); }
 
 int Search(const TailTrie& t, const HANGUL* w, int n, int b,
            TAILDIC_RESULT* res, std::uint16_t* count) {
