@@ -99,7 +99,8 @@ TEST_F(ByAnalysis, SentenceOfEveryKindOfReading) {
                           "시스템/1/3",   "정보검색시스템/100/1",
                           "정보검색시스템은/7777/1", "다섯/1/4",
                           "개/1/5",       "다섯개/100/4",
-                          "다섯개를/2/4", "뷁/1/6"};
+                          "다섯개/2/4",   "다섯개를/3/4",
+                          "뷁/1/6"};
   EXPECT_EQ(IndexTerms(IDX_REQ_BY_MA, sentence, Options()), analysed);
   Terms as_is = {sentence + "/0/0"};
   as_is.insert(as_is.end(), analysed.begin(), analysed.end());
