@@ -5,9 +5,13 @@
 //    mixed list (noun, noun + particle, stem + ending, unknown words) and a
 //    list of numeral-initial words (numeral + noun, numeral + unit, with
 //    and without a particle, numerals alone),
-//  - the lattice stress: six nouns read three ways each, in two analyses.
-// Targets: no word above 1 ms; 200,000 words per second on one core for the
-// generated list. Dictionaries are read into private memory.
+//  - the lattice stress: six nouns read three ways each, in two analyses,
+//  - adversarial compounds: words of up to 40 syllables that split into
+//    more chains of overlapping nouns (some of them code 93) than the split
+//    records.
+// Targets: no word above 1 ms (2 ms for the adversarial compounds); 200,000
+// words per second on one core for the generated list. Dictionaries are read
+// into private memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -189,6 +194,46 @@ void BM_GeneratedNumeralInitial(benchmark::State& state) {
   RunWords(state, GeneratedWords().numerals);
 }
 
+// Adversarial compounds: every pair of four syllables is a noun and four
+// triples are code-93 nouns (each read three ways by the index selection),
+// so every position of a word has overlapping candidates and the chains
+// multiply until the split's limit of 50 readings; words of 20 to 40 of these
+// syllables, half of them closed by a particle.
+struct Compounds {
+  TempDir root;
+  PrivateDictionaries dics;
+  Words words;
+  Compounds() {
+    const char32_t syllables[] = {U'가', U'나', U'다', U'라'};
+    auto text = [](std::initializer_list<char32_t> s) {
+      std::vector<JO_CHAR> u;
+      for (char32_t c : s) u.push_back(HangulOfSyllable(c));
+      return UnitsToUtf8(u.data(), static_cast<int>(u.size()));
+    };
+    std::string list = "JOSA 는 6\nJOSA 를 7\n";
+    for (char32_t a : syllables)
+      for (char32_t b : syllables) list += "MAIN " + text({a, b}) + " 32\n";
+    for (int i = 0; i < 4; ++i)
+      list += "MAIN " + text({syllables[i], syllables[(i + 1) % 4], syllables[(i + 2) % 4]}) +
+              " 93\n";
+    Require(GenerateDictionaries(list, root.str()));
+    Require(dics.Load(root.str()));
+    XorShift rng;
+    for (int i = 0; i < 200; ++i) {
+      const int n = 20 + static_cast<int>(rng(21));
+      std::vector<JO_CHAR> w;
+      for (int k = 0; k < n; ++k) w.push_back(HangulOfSyllable(syllables[rng(4)]));
+      if (i % 2 == 1 && n < 40) w.push_back(HangulOfSyllable(U'는'));
+      words.push_back(w);
+    }
+  }
+};
+
+void BM_AdversarialCompounds(benchmark::State& state) {
+  static const Compounds c;
+  RunWords(state, c.words);
+}
+
 // The golden words of the analysis tests on their own fixture.
 struct Fixture {
   TempDir root;
@@ -240,6 +285,7 @@ BENCHMARK(BM_GeneratedMixedList);
 BENCHMARK(BM_GeneratedNumeralInitial);
 BENCHMARK(BM_FixtureGoldenWords);
 BENCHMARK(BM_LatticeStress);
+BENCHMARK(BM_AdversarialCompounds);
 
 }  // namespace
 
