@@ -8,10 +8,12 @@
 //  - the lattice stress: six nouns read three ways each, in two analyses,
 //  - adversarial compounds: words of up to 40 syllables that split into
 //    more chains of overlapping nouns (some of them code 93) than the split
-//    records.
+//    records,
+//  - unknown words with tails: words no dictionary entry begins, each ending
+//    in a noun or predicate tail of a generated tail dictionary.
 // Targets: no word above 1 ms (2 ms for the adversarial compounds); 200,000
-// words per second on one core for the generated list. Dictionaries are read
-// into private memory.
+// words per second on one core for the generated list, 100,000 for the
+// unknown words with tails. Dictionaries are read into private memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -281,8 +283,56 @@ void BM_LatticeStress(benchmark::State& state) {
   state.counters["peak_kb"] = static_cast<double>(PeakKb());
 }
 
+// Tail dictionaries as the unknown-word analysis meets them: particles and
+// suffix + particle noun tails with several readings, predicate tails of 200
+// stem syllables with four endings, and boundary pairs; the words are 1 to 4
+// random syllables before a tail, so short and long tails, scored noun tails
+// and the predicate tails they leave untried all occur.
+struct UnknownWithTails {
+  TempDir root;
+  PrivateDictionaries dics;
+  Words words;
+  UnknownWithTails() {
+    XorShift rng;
+    const char* particles[] = {"이", "가", "은", "는", "을", "를", "도", "에서", "에게", "으로"};
+    const char* endings[] = {"어", "어서", "었다", "는"};
+    std::string list;
+    std::vector<std::string> tails;
+    for (const char* p : particles) {
+      list += std::string("NTAIL ") + p + " " + p + "/jca_" + p + "/jx&" +
+              std::to_string(1 + rng(100000)) + "\n";
+      list += std::string("NTAIL 들") + p + " 들/xsn+" + p + "/jcs_들" + p + "/ncn&" +
+              std::to_string(1 + rng(1000)) + "\n";
+      tails.push_back(p);
+      tails.push_back(std::string("들") + p);
+    }
+    for (int i = 0; i < 200; ++i) {
+      const std::string stem_last = Utf8(RandomSyllables(rng, 1, false));
+      for (const char* e : endings) {
+        list += "PTAIL " + stem_last + e + " pvg|" + e + "/ecs_paa|" + e + "/ef&" +
+                std::to_string(1 + rng(500)) + "\n";
+        tails.push_back(stem_last + e);
+      }
+      list += "BTAIL " + stem_last + "들 x&" + std::to_string(rng(5000)) + "\n";
+    }
+    Require(GenerateDictionaries(list, root.str()));
+    Require(dics.Load(root.str()));
+    std::vector<std::string> unknown;
+    for (int i = 0; i < 10000; ++i)
+      unknown.push_back(Utf8(RandomSyllables(rng, 1 + rng(4), false)) +
+                        tails[rng(static_cast<std::uint32_t>(tails.size()))]);
+    words = ToUnits(unknown);
+  }
+};
+
+void BM_UnknownWordsWithTails(benchmark::State& state) {
+  static const UnknownWithTails u;
+  RunWords(state, u.words);
+}
+
 BENCHMARK(BM_GeneratedMixedList);
 BENCHMARK(BM_GeneratedNumeralInitial);
+BENCHMARK(BM_UnknownWordsWithTails);
 BENCHMARK(BM_FixtureGoldenWords);
 BENCHMARK(BM_LatticeStress);
 BENCHMARK(BM_AdversarialCompounds);
