@@ -49,8 +49,10 @@ std::string MorphemesText(const tMORP_RESULT& reading, int first) {
     if (m.ninfo == 1 && m.info[0] != 0 && m.info[1] != 0) {
       out += MorphemeLabel(m);
     } else {
-      for (int c = 0; c < m.ninfo && m.info[c] != 0; ++c)
-        out += (c ? "," : "") + std::to_string(m.info[c]);
+      for (int c = 0; c < m.ninfo && m.info[c] != 0; ++c) {
+        if (c > 0) out += ',';
+        out += std::to_string(m.info[c]);
+      }
     }
   }
   return out;
