@@ -172,10 +172,16 @@ void EnsureDicTable(const DicRootArray& roots) {
   SetSegmentRoots(*d.header, d.seg, *d.roots);
 }
 
-void FreeDicBlocks(DicRootArray& roots) {
+void FreeDicBlocks(const DicHeaderArray& header, DicRootArray& roots) {
   if (!DicTableWritten(&roots)) return;
-  for (unsigned char* root : roots) MemoryDestroy(root);
-  ZeroDicRoots(roots);
+  // Only a bucket with nodes has a block; the other roots may be zeros this
+  // process never touched, and clearing them would fault their pages in.
+  for (int b = 0; b < kDicBuckets; ++b) {
+    if (header[b].size == 0 || roots[b] == nullptr) continue;
+    MemoryDestroy(roots[b]);
+    roots[b] = nullptr;
+  }
+  if (std::size_t slot = Slot(&roots); slot < written.size()) written.reset(slot);
 }
 
 namespace {
@@ -229,9 +235,9 @@ void ClearTAILDic() {
 int ClearDic() {
   ClearShMem(&sh_MAINDIC_ptr);
   ZeroDicRoots(Dic_Roots);
-  FreeDicBlocks(JDic_Roots);
-  FreeDicBlocks(EDic_Roots);
-  FreeDicBlocks(BDic_Roots);
+  FreeDicBlocks(JDic_Header, JDic_Roots);
+  FreeDicBlocks(EDic_Header, EDic_Roots);
+  FreeDicBlocks(BDic_Header, BDic_Roots);
   ClearCNDic();
   ClearTAILDic();
   return 1;

@@ -61,8 +61,10 @@ void NoteDicTableWritten(const void* table);
 bool DicTableWritten(const void* table);
 void ZeroDicHeader(DicHeaderArray& header);
 void ZeroDicRoots(DicRootArray& roots);
-// Frees every bucket's private block and zeroes the roots.
-void FreeDicBlocks(DicRootArray& roots);
+// Frees every bucket's private block and zeroes the roots. A block stands
+// only where the header has nodes (every loader sets the size with the
+// block).
+void FreeDicBlocks(const DicHeaderArray& header, DicRootArray& roots);
 
 // A process whose requests mostly look nothing up (a server's request
 // process) can defer the tables of the shared dictionaries: a load that

@@ -34,7 +34,7 @@ void Grow(int b, uint32_t nodes) {
 }  // namespace
 
 void InitUserDicHeader() {
-  FreeDicBlocks(UserDic_Roots);
+  FreeDicBlocks(UserDic_Header, UserDic_Roots);
   ZeroDicHeader(UserDic_Header);
   isDicExist = 0;
 }
