@@ -85,8 +85,8 @@ TEST_F(FixtureSearch, MainDictionaryPrefixes) {
       // The bucket of 각 is empty: its bare form 가 is found without the final.
       {"각", "1/1:52"},
       {"갔다", "1/1:52"},
-      // 낸 is no child of 보; its bare form 내 is.
-      {"보낸", "2/1:52"},
+      // 낸 is no child of 보; its bare form 내 is (보 is a stem of its own).
+      {"보낸", "1/0:52 2/1:52"},
       // Codes 31 35 12: the single code first, then the noun group.
       {"대", "1/0:12 1/0:31,35"},
       {"정보망이", "1/0:32 2/0:32 3/0:93"},

@@ -77,7 +77,7 @@ TEST_F(Suffixes, VAJubSaProcTable) {
       {"공부해서", 2, 33, 1, "하/HADA+어서/E1"},
       {"공부한다", 2, 33, 1, "하/HADA+?다/E3"},
       {"공부하여", 2, 34, 1, "하/HADA+어/E31"},
-      {"공부했다", 2, 33, 1, "하/HADA+었다/E3"},
+      {"공부했다", 2, 33, 1, "하/HADA+었/PRE_EOMI+다/E3"},
       {"공부하", 2, 33, 0, ""},    // the suffix alone
       {"공부해서", 2, 32, 0, ""},  // a noun that is no predicative noun
       {"공부하고", 2, 33, 0, ""},  // 하 added, then no ending: taken off
@@ -105,8 +105,9 @@ TEST_F(Suffixes, VAJubSaProcTable) {
       {"자유로", 2, 34, 0, ""},    // at least two units
       {"정다운", 1, 32, 1, "답/DABDA+?/E5"},
       {"정답다", 1, 32, 1, "답/DABDA+다/E3"},
-      // 있다, 없다, 같다; 으 after them begins the ending.
-      {"재미있음", 2, 32, 1, "있/ISSDA+?/E9"},
+      // 있다, 없다, 같다; 으 after them begins the ending (음: the
+      // nominaliser ㅁ).
+      {"재미있음", 2, 32, 1, "있/ISSDA+?/MJUNSUNG"},
       {"재미있으니", 2, 32, 1, "있/ISSDA+니/E1"},
       {"재미없다", 2, 32, 1, "없/EUBSDA+다/E3"},
       {"바보같다", 2, 32, 1, "같/GATDA+다/E3"},

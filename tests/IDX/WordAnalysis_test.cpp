@@ -7,6 +7,7 @@
 
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
+#include "support/AnalysisFixtureTest.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
 #include "support/PrivateDictionaries.h"
@@ -20,22 +21,7 @@ std::vector<HANGUL> U(const std::string& utf8) {
   return units;
 }
 
-class WordAnalysis : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    root_ = new TempDir;
-    ASSERT_EQ(GenerateAnalysisKDic(root_->str()), "");
-  }
-  static void TearDownTestSuite() {
-    delete root_;
-    root_ = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(dics_.Load(root_->str() + "/lib/k_dic"), ""); }
-
-  static TempDir* root_;
-  PrivateDictionaries dics_;
-};
-TempDir* WordAnalysis::root_ = nullptr;
+class WordAnalysis : public AnalysisFixtureTest {};
 
 }  // namespace
 

@@ -33,6 +33,9 @@ std::string MorphemesText(const tMORP_RESULT& reading, int first);
 // The ENTRIES text of an index-word record.
 struct JO_INDEX_WORD;
 std::string IndexEntries(const JO_INDEX_WORD& index);
+// The READINGS text of results[0..count-1].
+struct tMORP_RESULT;
+std::string Readings(const tMORP_RESULT* results, int count);
 
 std::string IndexLine(const std::string& word);
 std::string GoldenRow(const std::string& word);

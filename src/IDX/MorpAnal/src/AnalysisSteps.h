@@ -35,6 +35,8 @@ DWORD CheckEomi(HANGUL* h_word, UWORD h_word_len, WORD first_jong_only);
 DWORD CheckIda(HANGUL* h_word, UWORD h_word_len, UWORD jong);
 DWORD VAJubSaProc(HANGUL* h_word, UWORD h_word_len, UWORD info);
 DWORD CheckCompNoun(HANGUL* h_word, UWORD h_word_len, HANGUL last, UWORD info);
+// 1 for the first syllable of a pre-final ending (았, 겠, 시 ...).
+DWORD IsFirstPreEomiChar(HANGUL one_char);
 // First syllables after which a contracted ending 아 / 어 is restored.
 DWORD IsFirstAEomiChar(HANGUL one_char);
 DWORD IsFirstEoEomiChar(HANGUL one_char);
