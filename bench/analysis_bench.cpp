@@ -5,6 +5,7 @@
 //    mixed list (noun, noun + particle, stem + ending, unknown words) and a
 //    list of numeral-initial words (numeral + noun, numeral + unit, with
 //    and without a particle, numerals alone),
+//  - 1,000 verb stems with pre-final endings, auxiliaries and nominalisers,
 //  - the lattice stress: six nouns read three ways each, in two analyses,
 //  - adversarial compounds: words of up to 40 syllables that split into
 //    more chains of overlapping nouns (some of them code 93) than the split
@@ -12,7 +13,7 @@
 //  - unknown words with tails: words no dictionary entry begins, each ending
 //    in a noun or predicate tail of a generated tail dictionary.
 // Targets: no word above 1 ms (2 ms for the adversarial compounds); 200,000
-// words per second on one core for the generated list, 100,000 for the
+// words per second on one core for the generated lists, 100,000 for the
 // unknown words with tails. Dictionaries are read into private memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -196,6 +197,41 @@ void BM_GeneratedNumeralInitial(benchmark::State& state) {
   RunWords(state, GeneratedWords().numerals);
 }
 
+// Predicates only: 1,000 verb stems, each word a stem with pre-final
+// endings (시, 셔, 었 with 으), an auxiliary (고있, 어보, 어줘, 게) or a
+// nominaliser with a particle before its ending.
+struct Predicates {
+  TempDir root;
+  PrivateDictionaries dics;
+  Words words;
+  Predicates() {
+    XorShift rng;
+    std::string list =
+        "JOSA 을 7\nJOSA 를 7\nJOSA 이 1\nJOSA 도 6\nEOMI 다 3\nEOMI 고 1\nEOMI 니 1\n"
+        "EOMI 어 1 3\nEOMI 어서 1\nEOMI 아서 1\nEOMI ㄴ다 3\nEOMI 면 1\nBOJO 고있 1\n"
+        "BOJO 어보 1\nBOJO 어줘 51\nBOJO 게 5\n";
+    std::vector<std::string> stems, predicates;
+    for (int i = 0; i < 1000; ++i) {
+      stems.push_back(Utf8(RandomSyllables(rng, 1 + rng(2), true)));
+      list += "MAIN " + stems.back() + " 52\n";
+    }
+    Require(GenerateDictionaries(list, root.str()));
+    Require(dics.Load(root.str()));
+    const char* tails[] = {"시었다", "셔서",   "었으니",   "시겠다", "신다",     "기를",
+                           "기도",   "고있다", "고있었다", "고있음", "어보시면", "어줬다",
+                           "게",     "었었겠다", "셔"};
+    constexpr int kTails = sizeof tails / sizeof tails[0];
+    for (int i = 0; i < 20000; ++i)
+      predicates.push_back(stems[rng(stems.size())] + tails[rng(kTails)]);
+    words = ToUnits(predicates);
+  }
+};
+
+void BM_GeneratedPredicates(benchmark::State& state) {
+  static const Predicates p;
+  RunWords(state, p.words);
+}
+
 // Adversarial compounds: every pair of four syllables is a noun and four
 // triples are code-93 nouns (each read three ways by the index selection),
 // so every position of a word has overlapping candidates and the chains
@@ -332,6 +368,7 @@ void BM_UnknownWordsWithTails(benchmark::State& state) {
 
 BENCHMARK(BM_GeneratedMixedList);
 BENCHMARK(BM_GeneratedNumeralInitial);
+BENCHMARK(BM_GeneratedPredicates);
 BENCHMARK(BM_UnknownWordsWithTails);
 BENCHMARK(BM_FixtureGoldenWords);
 BENCHMARK(BM_LatticeStress);
