@@ -198,19 +198,20 @@ TEST(AuxiliaryClasses, RestoreTheVerbAndTheEnding) {
                                  "JOSA 을 7\n"
                                  "BOJO 아가 1\nBOJO 어져 11\nBOJO 아봐 21\nBOJO 어노 31\n"
                                  "BOJO 어돼 41\nBOJO 어줘 51\nBOJO 게해 61\nBOJO 고있 91\n"
-                                 "BOJO 게 5\n",
+                                 "BOJO 어들 71\nEOMI ㄴ 5\nBOJO 게 5\n",
                                  root.str()),
             "");
   PrivateDictionaries dics;
   ASSERT_EQ(dics.Load(root.str()), "");
   const EomiCase cases[] = {
       // Class 0: 아 restored after a verb in ㅏ at the end or before 서;
-      // a contracted past tense; an ending after the verb.
+      // a contracted past tense; an ending after the verb, or its final
+      // alone.
       {"살", "살아가", 0, 2, "살/52+아/BOJOEOMI+가/BOJOYONG+아/E1"},
       {"살", "살아가서", 0, 2, "살/52+아/BOJOEOMI+가/BOJOYONG+아서/E1"},
       {"살", "살아갔다", 0, 2, "살/52+아/BOJOEOMI+가/BOJOYONG+았/PRE_EOMI+다/E3"},
       {"살", "살아간다", 0, 2, "살/52+아/BOJOEOMI+가/BOJOYONG+?다/E3"},
-      {"살", "살아간", 0, 0, ""},
+      {"살", "살아간", 0, 2, "살/52+아/BOJOEOMI+가/BOJOYONG+?/E5"},
       // Classes 1, 2, 4, 5, 6: the contracted vowel taken apart.
       {"먹", "먹어져", 0, 2, "먹/52+어/BOJOEOMI+지/BOJOYONG+어/E1"},
       {"잡", "잡아봐", 0, 2, "잡/52+아/BOJOEOMI+보/BOJOYONG+아/E1"},
@@ -223,6 +224,12 @@ TEST(AuxiliaryClasses, RestoreTheVerbAndTheEnding) {
       {"먹", "먹어노니", 0, 2, "먹/52+어/BOJOEOMI+놀/BOJOYONG+니/E1"},
       {"먹", "먹어논다", 0, 2, "먹/52+어/BOJOEOMI+놀/BOJOYONG+?다/E3"},
       {"먹", "먹어노다", 0, 0, ""},
+      // Class 7: ㄷ back on the verb before 아, 어, 으; then 으 is skipped.
+      {"먹", "먹어들어", 0, 2, "먹/52+어/BOJOEOMI+듣/BOJOYONG+어/E1"},
+      {"먹", "먹어들으니", 0, 2, "먹/52+어/BOJOEOMI+듣/BOJOYONG+니/E1"},
+      {"먹", "먹어들은", 0, 2, "먹/52+어/BOJOEOMI+듣/BOJOYONG+?/E5"},
+      {"먹", "먹어들으", 0, 0, ""},
+      {"먹", "먹어들다", 0, 0, ""},
       // Class 9 reads as regular.
       {"먹", "먹고있다", 0, 2, "먹/52+고/BOJOEOMI+있/BOJOYONG+다/E3"},
       // After an auxiliary a nominaliser shape is not read again as a final
