@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "common/Dictionary.h"
 #include "common/ParseBulkResultDocuments.h"
@@ -77,6 +78,11 @@ int ClientLIB::ExpandQuery(const std::string& fileName, std::string& query,
 
 int ClientLIB::Request(std::string kind, const Cparameter_t& request,
                        Cparameter_t& answer) {
+  return Request(std::move(kind), request, answer, kNoEnd);
+}
+
+int ClientLIB::Request(std::string kind, const Cparameter_t& request,
+                       Cparameter_t& answer, SteadyTime end) {
   for (const TableCheck& check : kNeedTables) {
     if (kind == check.kind && request.TABLE_NAME.empty()) {
       if (check.printed) std::puts("parameter error");
@@ -95,9 +101,15 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
   std::string out_data;
   message->GetOutdata(out_data);
 
-  UniqueFd conn(TCP_Con(host, port, source_address));
+  UniqueFd conn(TCP_Con(host, port, source_address, end));
   if (!conn) {
     int err = errno;
+    if (conn.get() == -2 && err == ETIMEDOUT &&
+        std::chrono::steady_clock::now() >= end) {
+      // The caller's time ran out, not the connect's own limit.
+      std::puts("Exchange Message Error..");
+      return Fail(answer, kNoAnswer, 3);
+    }
     if (conn.get() == -2 && err == ETIMEDOUT) {
       std::puts("connect time out");
       return Fail(answer, kConnectTimedOut, 2);
@@ -112,7 +124,8 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
 
   ReceiveLimits limits = kClientReceive;
   limits.max_body = max_answer_body;
-  std::optional<std::string> reply = Exchange_Message(out_data, conn.get(), limits);
+  std::optional<std::string> reply =
+      Exchange_Message(out_data, conn.get(), limits, end);
   conn.reset();
   out_data.clear();
   std::puts(" free out_data");

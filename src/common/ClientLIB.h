@@ -12,6 +12,7 @@
 
 #include "common/Cparameter_t.h"
 #include "common/Message.h"
+#include "common/SocketIO.h"
 #include "common/Transport.h"
 
 class ClientLIB {
@@ -28,6 +29,10 @@ class ClientLIB {
   // The request is only read; the answer is not cleared first.
   int Request(std::string kind, const Cparameter_t& request,
               Cparameter_t& answer);
+  // The same, all of it done by `end`: a server still connecting or
+  // answering then is a server that did not answer (status 3, -1007).
+  int Request(std::string kind, const Cparameter_t& request,
+              Cparameter_t& answer, SteadyTime end);
 
   static std::string getVersion();
 

@@ -37,6 +37,8 @@ struct ErrnoLine {
 void PrintErrnoLine(std::span<const ErrnoLine> table, int err);
 
 using SteadyTime = std::chrono::steady_clock::time_point;
+// An end time that never comes: a wait is bounded by its own limit alone.
+inline constexpr SteadyTime kNoEnd = SteadyTime::max();
 
 // Waits until fd is readable or the deadline passes: 1 readable, 0 time-out,
 // -1 error. With retry_eintr false a signal ends the wait as an error.

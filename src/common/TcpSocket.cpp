@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -128,8 +129,9 @@ bool Gethostbyname(const std::string& host, in_addr* address) {
 }
 
 int TCP_Con(const std::string& host, int port,
-            const std::string& source_address) {
-  const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+            const std::string& source_address, SteadyTime end) {
+  const auto deadline =
+      std::min(std::chrono::steady_clock::now() + kConnectTimeout, end);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));

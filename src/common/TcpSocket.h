@@ -11,18 +11,21 @@
 #include <chrono>
 #include <string>
 
+#include "common/SocketIO.h"
+
 constexpr std::chrono::seconds kConnectTimeout{3};
 
 // A listening IPv4 socket on every local address; -1 on failure (printed).
 // Port 0 asks the system for a free port.
 int MakeListenSocket(int port);
 
-// Connects to host:port within kConnectTimeout. Returns the socket; -1 when
-// the connect cannot be set up (unknown host, no socket); -2 when it fails,
-// with errno ETIMEDOUT for a time-out. A non-empty source_address binds the
-// local end first (a client that must appear from a given address).
+// Connects to host:port within kConnectTimeout, and never past `end`.
+// Returns the socket; -1 when the connect cannot be set up (unknown host, no
+// socket); -2 when it fails, with errno ETIMEDOUT for a time-out. A
+// non-empty source_address binds the local end first (a client that must
+// appear from a given address).
 int TCP_Con(const std::string& host, int port,
-            const std::string& source_address = "");
+            const std::string& source_address = "", SteadyTime end = kNoEnd);
 
 // The host's first IPv4 address; dotted addresses resolve to themselves.
 bool Gethostbyname(const std::string& host, in_addr* address);

@@ -45,18 +45,17 @@ std::optional<size_t> ParseFrameHeader(const char* header, size_t max_body) {
 constexpr size_t kFirstBodyChunk = size_t{64} << 10;
 
 // Reads the rest of a body of n bytes whose first bytes are in `body`
-// already. Reads land in `piece` and are appended, so the text is never
-// zero-filled ahead of its data; its capacity grows fourfold at a time with
-// what arrived and never past n, which keeps the pages a large answer
-// touches close to its own size.
-std::optional<std::string> ReadBody(int sock, size_t n,
-                                    std::chrono::milliseconds silence,
+// already, all of it before `end`. Reads land in `piece` and are appended,
+// so the text is never zero-filled ahead of its data; its capacity grows
+// fourfold at a time with what arrived and never past n, which keeps the
+// pages a large answer touches close to its own size.
+std::optional<std::string> ReadBody(int sock, size_t n, SteadyTime end,
                                     std::string body, char* piece,
                                     size_t piece_size) {
   while (body.size() < n) {
     const size_t want = std::min(piece_size, n - body.size());
-    const ssize_t r =
-        ReadWithin(sock, piece, 1, want, SteadyTime{}, silence, true);
+    const ssize_t r = ReadWithin(sock, piece, 1, want, end,
+                                 std::chrono::milliseconds(0), true);
     if (r < 0) return std::nullopt;
     if (r == 0) break;  // the peer closed early
     const size_t got = static_cast<size_t>(r);
@@ -71,13 +70,17 @@ std::optional<std::string> ReadBody(int sock, size_t n,
   return body;
 }
 
+SteadyTime Within(std::chrono::milliseconds limit, SteadyTime end) {
+  return std::min(std::chrono::steady_clock::now() + limit, end);
+}
+
 // Receive_Message; `record` says whether the peer becomes peerIP. Only
 // requests a server takes in are recorded: the access check must see the
 // client that asked, never a member whose answer arrived in between.
 std::optional<std::string> ReceiveFrame(int sock, const ReceiveLimits& limits,
-                                        bool record, std::string* peer) {
-  const SteadyTime header_deadline =
-      std::chrono::steady_clock::now() + limits.header;
+                                        bool record, std::string* peer,
+                                        SteadyTime end) {
+  const SteadyTime header_deadline = Within(limits.header, end);
   if (WaitReadable(sock, header_deadline, false) != 1) return std::nullopt;
 
   // One read takes the header and as much of the body as came with it: a
@@ -97,8 +100,9 @@ std::optional<std::string> ReceiveFrame(int sock, const ReceiveLimits& limits,
                                  : 0;
   const size_t arrived = std::min(*n, past_header);
 
+  // The body's one end time, fixed when its header is in.
   std::optional<std::string> body =
-      ReadBody(sock, *n, limits.body,
+      ReadBody(sock, *n, Within(limits.body, end),
                std::string(data.get() + kFrameHeaderSize, arrived),
                data.get(), kFirstRead);
   if (!body) return std::nullopt;
@@ -152,17 +156,19 @@ std::optional<std::string> Receive_Message(int sock, bool quick,
 
 std::optional<std::string> Receive_Message(int sock,
                                            const ReceiveLimits& limits,
-                                           std::string* peer) {
-  return ReceiveFrame(sock, limits, true, peer);
+                                           std::string* peer, SteadyTime end) {
+  return ReceiveFrame(sock, limits, true, peer, end);
 }
 
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
-                                            bool quick) {
-  return Exchange_Message(text, sock, quick ? kQuickReceive : kClientReceive);
+                                            bool quick, SteadyTime end) {
+  return Exchange_Message(text, sock, quick ? kQuickReceive : kClientReceive,
+                          end);
 }
 
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
-                                            const ReceiveLimits& limits) {
+                                            const ReceiveLimits& limits,
+                                            SteadyTime end) {
   if (Send_Message(text, sock) < 0) return std::nullopt;
-  return ReceiveFrame(sock, limits, false, nullptr);
+  return ReceiveFrame(sock, limits, false, nullptr, end);
 }

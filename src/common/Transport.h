@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/SocketIO.h"
+
 constexpr size_t kFrameHeaderSize = 50;
 // Largest request a server process takes in, and largest answer a client
 // takes in; a header announcing more is refused before anything is
@@ -19,9 +21,10 @@ constexpr size_t kFrameHeaderSize = 50;
 constexpr size_t kMaxRequestBody = size_t{64} << 20;
 constexpr size_t kMaxAnswerBody = size_t{1} << 30;
 
-// How long a receive may wait. The header deadline counts from the start of
-// the receive; the body wait is the longest silence allowed before and
-// within the body.
+// How long a receive may wait, as two end times fixed once: the header must
+// be in `header` after the receive starts, and the whole body `body` after
+// the header arrived. A peer that trickles a byte now and then gains
+// nothing: the end times never move.
 struct ReceiveLimits {
   std::chrono::milliseconds header;
   std::chrono::milliseconds body;
@@ -45,16 +48,20 @@ int Send_Message(std::string_view text, int sock);
 // dotted address of this socket's peer, empty when that is unknown.
 std::optional<std::string> Receive_Message(int sock, bool quick,
                                            std::string* peer = nullptr);
-std::optional<std::string> Receive_Message(int sock,
-                                           const ReceiveLimits& limits,
-                                           std::string* peer = nullptr);
+// `end` caps both of the limits' end times (a caller's own end time).
+std::optional<std::string> Receive_Message(
+    int sock, const ReceiveLimits& limits, std::string* peer = nullptr,
+    SteadyTime end = kNoEnd);
 
 // Send_Message, then Receive_Message; nullopt when the send fails. The
-// answer's sender is not recorded as the peer.
+// answer's sender is not recorded as the peer. No wait for the answer goes
+// past `end`.
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
-                                            bool quick);
+                                            bool quick,
+                                            SteadyTime end = kNoEnd);
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
-                                            const ReceiveLimits& limits);
+                                            const ReceiveLimits& limits,
+                                            SteadyTime end = kNoEnd);
 
 // The dotted address of the peer of the last message this process received
 // with Receive_Message (peerIP); empty before the first one or when the peer

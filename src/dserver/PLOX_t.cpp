@@ -11,6 +11,7 @@
 #include "common/Cparameter_t.h"
 #include "common/DUAttribute.h"
 #include "common/TarvinoDomParser.h"
+#include "dserver/ServerConfig.h"
 
 PLOX_t plox;
 
@@ -71,7 +72,11 @@ int PLOX_t::fill_ServerSchemas(bool force) {
     std::cout << "Checking-ip:" << info.IP_ADDRESS << " port:" << info.PORT
               << std::endl;
     Cparameter_t request, answer;
-    if (client.Request("GET_DB_INFO", request, answer) == 0) {
+    // A member that takes the connection and never answers costs TIMEOUT,
+    // not the client's three minutes; the next member waits that long.
+    if (client.Request("GET_DB_INFO", request, answer,
+                       std::chrono::steady_clock::now() + MemberTimeout()) ==
+        0) {
       info.schemas = std::move(answer.SCHEMA_INFO);
     } else {
       std::cerr << "[WARNING] : checking ip/port or fire wall(ip:"

@@ -32,8 +32,9 @@ class PLOX_t {
   // 0; the DOM wrapper's code when the file does not parse; 1 after its
   // message when a Server element lacks a required attribute.
   int parse_PLOX(const std::string& path);
-  // Asks members for their schemas (only those without any unless `force`);
-  // -1 when the directory is empty, else 0.
+  // Asks members for their schemas (only those without any unless `force`),
+  // one after another, each answer within TIMEOUT; -1 when the directory is
+  // empty, else 0.
   int fill_ServerSchemas(bool force);
   // 0 and a copy of the member; -1001 for an empty directory; -1002 when no
   // member has the id. Leaves `current` at the member found (or at the end).

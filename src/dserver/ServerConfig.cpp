@@ -305,6 +305,15 @@ int ServerConfig::NormalizeDBPath() {
   return 0;
 }
 
+std::chrono::seconds MemberTimeout() {
+  return std::chrono::seconds(config.TIMEOUT > 0 ? config.TIMEOUT : 60);
+}
+
+std::chrono::seconds RequestBodyTimeout() {
+  return std::chrono::seconds(config.BODY_TIMEOUT > 0 ? config.BODY_TIMEOUT
+                                                      : 180);
+}
+
 std::size_t MaxResultSize() {
   return config.MAX_RESULT_SIZE > 0
              ? static_cast<std::size_t>(config.MAX_RESULT_SIZE)

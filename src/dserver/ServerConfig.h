@@ -7,6 +7,7 @@
 #define TARVINO_DSERVER_SERVERCONFIG_H_
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -87,6 +88,10 @@ class ServerConfig {
   std::string QUERY_THESAURUS_FILES;
   int32_t SEARCH_PRIORITY = 0;
   std::vector<UserWeightSection> USERWEIGHTSECTION;
+  // Seconds a client has to send the whole body of a request once its
+  // header is in (SERVER's BODY_TIMEOUT); 0 or less means 180. A setting of
+  // this server only, for tests and sites that want a tighter bound.
+  int32_t BODY_TIMEOUT = 0;
 
  private:
   // The element's rows of the configuration table: 0, or kConfigRefused.
@@ -109,8 +114,14 @@ extern ServerConfig config;
 // of every merge and every member fetch.
 std::size_t MaxResultSize();
 
+// TIMEOUT as a duration (60 s when not above 0): the most one fan-out to the
+// members may take, and each member's answer to GET_DB_INFO.
+std::chrono::seconds MemberTimeout();
+// BODY_TIMEOUT as a duration (180 s when not above 0).
+std::chrono::seconds RequestBodyTimeout();
+
 // Reads the file into `config`, applies the defaults and builds PID_PATH and
-// LOG_PATH. 0 on success; nonzero after its message (the server exits 0).
+// LOG_PATH. 0 on success; nonzero after its message (the server exits 1).
 int read_Configuration(const std::string& fileName);
 void print_configuration();
 

@@ -69,6 +69,8 @@ const ConfigRow kRows[] = {
      DefaultTimeout, nullptr, 0},
     {"SERVER", "MAX_CHILD", &S::MAX_CHILD, K::kInt, N::kOptional, 0, nullptr,
      nullptr, 0},
+    {"SERVER", "BODY_TIMEOUT", &S::BODY_TIMEOUT, K::kInt, N::kOptional, 180,
+     nullptr, nullptr, 0},
     {"DATABASE", "DIRECTORY", &S::DIRECTORY, K::kText, N::kRequired, 0,
      nullptr, "DIRECTORY \t: ", 1},
     {"DATABASE", "NAME", &S::NAME, K::kText, N::kRequired, 0, nullptr,

@@ -159,7 +159,11 @@ void child_main(int connfd) {
   // process ends.
   std::fflush(stdout);
 
-  std::optional<std::string> text = Receive_Message(connfd, true);
+  // The request's end times are fixed here, once: 2 s for its header, then
+  // RequestBodyTimeout for its whole body, however the client paces it.
+  const ReceiveLimits limits{kQuickReceive.header, RequestBodyTimeout(),
+                             kQuickReceive.max_body};
+  std::optional<std::string> text = Receive_Message(connfd, limits);
   std::cout << "test receive Message" << std::endl;
   if (!text) {
     child_log_write_error(pid);

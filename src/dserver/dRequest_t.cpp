@@ -29,6 +29,10 @@ unsigned thread_count = 0;
 // process, while the searches themselves run side by side.
 std::mutex p_lock;
 
+// The end time of the fan-out in progress, set before its threads start:
+// every exchange of every member, fetches included, is over by then.
+SteadyTime fanout_end = kNoEnd;
+
 ThreadCreateHook g_create_hook = nullptr;
 
 int CreateThread(pthread_t* thread, void* (*body)(void*), void* arg) {
@@ -41,12 +45,12 @@ void MarkServer(std::vector<Cdocument_t>& documents, int32_t server_id) {
     document.Server_Id = static_cast<int16_t>(server_id & 0xFFFF);
 }
 
-void RunRequest(dt_Request_t& r) {
+void RunRequest(dt_Request_t& r, SteadyTime end) {
   ClientLIB client(r.host, r.port, true);
   client.max_answer_body = MemberAnswerCap();
   std::cout << "REQUEST=" << r.request_name << std::endl;
   usleep(1);
-  if (client.Request(r.request_name, r.request, r.response) != 0) return;
+  if (client.Request(r.request_name, r.request, r.response, end) != 0) return;
 
   if (r.request_name == "GET_DOCUMENTS_WITH_IDS") {
     MarkServer(r.response.DOCUMENT, r.server_id);
@@ -66,7 +70,7 @@ void RunRequest(dt_Request_t& r) {
   if (r.response.TOTAL_DF != 0) {
     std::lock_guard<std::mutex> hold(p_lock);
     if (client.Request("GET_BULK_DOCUMENTS_FROM_RESULT", r.request,
-                       r.response) != 0)
+                       r.response, end) != 0)
       return;
   }
   r.response.ESTIMATED_TOTAL_DF = estimated;
@@ -94,7 +98,7 @@ void set_thread_create_hook(ThreadCreateHook hook) { g_create_hook = hook; }
 void* request_retrieve(void* record) {
   auto* r = static_cast<dt_Request_t*>(record);
   try {
-    RunRequest(*r);
+    RunRequest(*r, fanout_end);
   } catch (...) {
     // Out of memory inside one member's exchange: that member failed.
     r->response.ERRCODE = -7013;
@@ -105,10 +109,15 @@ void* request_retrieve(void* record) {
 }
 
 int dRequest_t::retrieve(std::vector<dt_Request_t>& requests) {
+  return retrieve(requests, std::chrono::steady_clock::now() + MemberTimeout());
+}
+
+int dRequest_t::retrieve(std::vector<dt_Request_t>& requests, SteadyTime end) {
   if (requests.size() > MAX_DSERVERS) {
     std::cout << "# of Requests are over the MAX_DSERVERS.." << std::endl;
     return 1;
   }
+  fanout_end = end;
   thread_count = 0;
   int result = 0;
   for (std::size_t i = 0; i < requests.size(); ++i) {

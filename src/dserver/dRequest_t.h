@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/SocketIO.h"
 #include "dserver/dt_Request_t.h"
 
 // The most member requests one fan-out runs.
@@ -22,7 +23,12 @@ class dRequest_t {
   // (nothing is sent); otherwise the nonzero result of the thread creation
   // that failed (the threads started before it are joined, the records after
   // it keep their empty answers).
+  // Every exchange ends by TIMEOUT after the call (MemberTimeout): a member
+  // still connecting, answering or sending its hits then has failed with
+  // -1007, and the other members' answers stand.
   static int retrieve(std::vector<dt_Request_t>& requests);
+  // The same with the fan-out's end time given.
+  static int retrieve(std::vector<dt_Request_t>& requests, SteadyTime end);
 };
 
 // The largest member answer the fan-out reads: the most documents a member

@@ -120,6 +120,29 @@ TEST_F(FanOut, EachFailureStaysInItsOwnRecord) {
   EXPECT_EQ(list[3].response.ERRCODE, -1001);
 }
 
+TEST_F(FanOut, MembersPastTheEndFailAloneAndTheOthersAnswersStand) {
+  // One trickles its answer a byte a second, one never answers: neither
+  // may hold the fan-out past its end, and neither spoils the answer that
+  // came in time.
+  MemberStandIn ok(MemberFixture(2));
+  MemberStandIn trickles(
+      MemberFixture(2, 0.9, 0.1, "\"faults\":{\"RETRIEVE\":{\"trickle\":1}}"));
+  MemberStandIn silent(
+      MemberFixture(2, 0.9, 0.1, "\"faults\":{\"RETRIEVE\":{\"delay\":600}}"));
+  std::vector<dt_Request_t> list = {To(trickles, 1, "RETRIEVE"),
+                                    To(ok, 2, "RETRIEVE"),
+                                    To(silent, 3, "RETRIEVE")};
+  ASSERT_EQ(dRequest_t::retrieve(
+                list, std::chrono::steady_clock::now() + std::chrono::seconds(5)),
+            0);
+  EXPECT_EQ(list[0].response.ERRCODE, -1007);
+  EXPECT_EQ(list[1].response.ERRCODE, 0);
+  EXPECT_EQ(list[1].response.DOCUMENT.size(), 2u);
+  EXPECT_EQ(list[2].response.ERRCODE, -1007);
+  EXPECT_EQ(list[2].response.ERRMSG,
+            "Message Exchanging Error (Server maybe down)");
+}
+
 int g_created = 0;
 int FailThird(pthread_t* thread, void* (*body)(void*), void* arg) {
   if (++g_created == 3) return EAGAIN;

@@ -40,13 +40,14 @@ std::string ServerFiles::pid_path() const {
 }
 
 std::string ServerFiles::WriteConfig(const std::string& extra,
-                                     const std::string& type) const {
+                                     const std::string& type,
+                                     const std::string& server_attributes) const {
   std::string path = (dir_ / "server.xml").string();
   WriteText(path, "<?xml version=\"1.0\"?>\n<SERVERCONFIG>"
                   "<SERVER TYPE=\"" + type +
                       "\" IP_ADDRESS=\"127.0.0.1\" TARVINO_ROOT=\"" + root() +
                       "\" PORT=\"" + std::to_string(port_) +
-                      "\" NO_OF_CHILD=\"4\"/>"
+                      "\" NO_OF_CHILD=\"4\" " + server_attributes + "/>"
                       "<DATABASE DIRECTORY=\"" + db() +
                       "\" NAME=\"sample\" DESCRIPTION=\"sample database\"/>" +
                       extra + "</SERVERCONFIG>\n");

@@ -32,9 +32,11 @@ class ServerFiles {
  public:
   ServerFiles();
   // Writes a distributed server's configuration; `extra` goes inside
-  // SERVERCONFIG. Returns its path.
+  // SERVERCONFIG, `server_attributes` (such as short time limits) inside
+  // its SERVER element. Returns its path.
   std::string WriteConfig(const std::string& extra = "",
-                          const std::string& type = "DTARVINO") const;
+                          const std::string& type = "DTARVINO",
+                          const std::string& server_attributes = "") const;
   std::string root() const { return dir_.str(); }
   std::string db() const { return (dir_ / "db").string(); }
   std::string pid_path() const;

@@ -82,6 +82,8 @@ Faults: "faults" maps a request kind (or "*" for every kind) to switches:
     "error": -2001, "errmsg": "text"   answer ERROR with that code and text
     "close": true                      close the connection without answering
     "delay": 1.5                       wait that many seconds, then answer
+    "trickle": 0.2                     send the answer one byte at a time,
+                                       that many seconds apart
     "reverse": true                    answer the documents in reverse order
     "drop": 0                          leave out the document at that index
     "version": "3.2.30"                write this version in the answer
@@ -637,7 +639,8 @@ class Member:
     }
 
     def answer(self, text, peer):
-        """Returns (delay seconds, answer text or None to close)."""
+        """Returns ((delay seconds, seconds between the answer's bytes),
+        answer text or None to close)."""
         with self.lock:
             self.reload()
             self.seq += 1
@@ -647,12 +650,13 @@ class Member:
             except (ET.ParseError, ValueError) as e:
                 entry.update(kind=None, error=str(e))
                 self.write_log(entry)
-                return 0, None
+                return (0, 0), None
             faults = self.faults_for(kind)
             entry.update(kind=kind, version=version, request=req,
                          faults=sorted(faults))
             self.write_log(entry)
-            delay = float(faults.get("delay", 0))
+            delay = (float(faults.get("delay", 0)),
+                     float(faults.get("trickle", 0)))
             if faults.get("close"):
                 return delay, None
             if "raw" in faults:
@@ -706,10 +710,22 @@ def read_frame(sock):
     return body.split(b"\0", 1)[0].decode("utf-8", "replace")
 
 
-def write_frame(sock, text):
+def frame_bytes(text):
     body = text.encode("utf-8") + b"\0"
-    header = str(len(body)).encode("ascii").ljust(HEADER_SIZE, b"\0")
-    sock.sendall(header + body)
+    return str(len(body)).encode("ascii").ljust(HEADER_SIZE, b"\0") + body
+
+
+def write_frame(sock, text):
+    sock.sendall(frame_bytes(text))
+
+
+def trickle_frame(sock, text, seconds):
+    """A slow peer: one byte, then a pause, until the frame is out or the
+    reader has gone."""
+    for i, byte in enumerate(frame_bytes(text)):
+        if i:
+            time.sleep(seconds)
+        sock.sendall(bytes([byte]))
 
 
 class Handler(socketserver.BaseRequestHandler):
@@ -722,12 +738,16 @@ class Handler(socketserver.BaseRequestHandler):
             return
         if text is None:
             return
-        delay, reply = self.server.member.answer(text, self.client_address[0])
+        (delay, trickle), reply = self.server.member.answer(
+            text, self.client_address[0])
         if delay:
             time.sleep(delay)
         if reply is not None:
             try:
-                write_frame(sock, reply)
+                if trickle:
+                    trickle_frame(sock, reply, trickle)
+                else:
+                    write_frame(sock, reply)
             except OSError:
                 pass
 

@@ -20,10 +20,12 @@
 class DtarvinodWithMembers : public ::testing::Test {
  protected:
   // The ports of the `down` ids land in down_ports_, in order.
-  // `config` goes into the server's configuration (see ServerFiles).
+  // `config` goes into the server's configuration, `server_attributes`
+  // (such as short time limits) into its SERVER element (see ServerFiles).
   void Start(const std::vector<std::pair<int, MemberStandIn*>>& members,
              const std::vector<int>& down = {},
-             const std::string& config = "") {
+             const std::string& config = "",
+             const std::string& server_attributes = "") {
     ASSERT_EQ("", files_.dictionary_error());
     std::string plox = "<PLOX>";
     auto server = [&](int id, int port) {
@@ -39,7 +41,9 @@ class DtarvinodWithMembers : public ::testing::Test {
     }
     WriteText(files_.db() + "/PLOX.xml", plox + "</PLOX>");
     server_ = std::make_unique<RunningServer>(BinPath("dtarvinod"),
-                                              files_.WriteConfig(config));
+                                              files_.WriteConfig(
+                                                  config, "DTARVINO",
+                                                  server_attributes));
     ASSERT_TRUE(server_->ready()) << server_->Output();
   }
 
