@@ -11,7 +11,9 @@
 //    more chains of overlapping nouns (some of them code 93) than the split
 //    records,
 //  - unknown words with tails: words no dictionary entry begins, each ending
-//    in a noun or predicate tail of a generated tail dictionary.
+//    in a noun or predicate tail of a generated tail dictionary,
+//  - irregular stems of each class and predicative nouns with derivational
+//    suffixes, on a dictionary of their own.
 // Targets: no word above 1 ms (2 ms for the adversarial compounds); 200,000
 // words per second on one core for the generated lists, 100,000 for the
 // unknown words with tails. Dictionaries are read into private memory.
@@ -272,6 +274,63 @@ void BM_AdversarialCompounds(benchmark::State& state) {
   RunWords(state, c.words);
 }
 
+// Irregular and derived predicates on a dictionary of their own: 1,000
+// active and stative predicative nouns with every derivational suffix form,
+// and irregular stems of each class with the forms their restorations read.
+struct Predicates {
+  TempDir root;
+  PrivateDictionaries dics;
+  Words words;
+  Predicates() {
+    XorShift rng;
+    std::string list =
+        "JOSA 이 1\nJOSA 로 12\nEOMI 다 3\nEOMI 고 1\nEOMI 아 1 3\nEOMI 어 1 3\n"
+        "EOMI 아서 1\nEOMI 어서 1\nEOMI 었다 3\nEOMI 았다 3\nEOMI ㄴ 5\nEOMI ㄴ다 3\n"
+        "EOMI 니 1\nEOMI 지 3\n";
+    struct Stem {
+      const char* entry;
+      int code;
+      const char* forms[3];
+    };
+    const Stem stems[] = {
+        {"나", 53, {"나아", "나으니", "나은"}},   {"지", 53, {"지어", "지어서", "지은"}},
+        {"들", 55, {"들어", "들어서", "들은"}},   {"걸", 55, {"걸어", "걸으니", "걸었다"}},
+        {"도", 56, {"도와", "도와서", "도운"}},   {"추", 57, {"추운", "추워서", "추우니"}},
+        {"고", 57, {"고와", "고운", "고왔다"}},   {"파래", 58, {"파래", "파래서", "파랬다"}},
+        {"파라", 58, {"파란", "파랗고", "파라니"}}, {"하얘", 58, {"하얘서", "하얬다", "하얘"}},
+        {"불러", 64, {"불러", "불러서", "불렀다"}}, {"빨라", 63, {"빨라", "빨라서", "빨랐다"}},
+        {"써", 65, {"써", "써서", "썼다"}},       {"바빠", 66, {"바빠", "바빠서", "바빴다"}},
+    };
+    for (const Stem& s : stems)
+      list += "MAIN " + std::string(s.entry) + " " + std::to_string(s.code) + "\n";
+    std::vector<std::string> nouns;
+    for (int i = 0; i < 1000; ++i) {
+      nouns.push_back(Utf8(RandomSyllables(rng, 2, i % 2 == 0)));
+      list += "MAIN " + nouns.back() + (i % 2 == 0 ? " 34\n" : " 33\n");
+    }
+    Require(GenerateDictionaries(list, root.str()));
+    Require(dics.Load(root.str()));
+    const char* suffixes[] = {"해서", "한다",   "하여",   "했다",   "되어", "돼",
+                              "된다", "시켜서", "당해서", "스러운", "스런", "스럽다",
+                              "로운", "다운",   "있다",   "없으니", "치",   "키로"};
+    std::vector<std::string> all;
+    for (int i = 0; i < 20000; ++i) {
+      if (i % 2 == 0) {
+        all.push_back(nouns[rng(nouns.size())] + suffixes[rng(std::size(suffixes))]);
+      } else {
+        const Stem& s = stems[rng(std::size(stems))];
+        all.push_back(s.forms[rng(3)]);
+      }
+    }
+    words = ToUnits(all);
+  }
+};
+
+void BM_IrregularAndDerivedPredicates(benchmark::State& state) {
+  static const Predicates p;
+  RunWords(state, p.words);
+}
+
 // The golden words of the analysis tests on their own fixture.
 struct Fixture {
   TempDir root;
@@ -370,6 +429,7 @@ BENCHMARK(BM_GeneratedMixedList);
 BENCHMARK(BM_GeneratedNumeralInitial);
 BENCHMARK(BM_GeneratedPredicates);
 BENCHMARK(BM_UnknownWordsWithTails);
+BENCHMARK(BM_IrregularAndDerivedPredicates);
 BENCHMARK(BM_FixtureGoldenWords);
 BENCHMARK(BM_LatticeStress);
 BENCHMARK(BM_AdversarialCompounds);
