@@ -38,6 +38,20 @@ struct GzCloser {
 
 }  // namespace
 
+int OpenRegularFile(const std::string& path) {
+  // O_NONBLOCK makes the open of a named pipe return at once; for a regular
+  // file it changes nothing, and it is cleared before the file is read.
+  UniqueFd fd(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return -1;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) return -2;
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return -1;
+  return fd.release();
+}
+
 std::vector<std::string> FileUtil::ms_filenameContainer;
 
 int FileUtil::getFilenames(const char* path, const struct stat*, int flag) {

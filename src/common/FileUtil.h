@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+// Opens an existing file for reading, but only a regular file and without
+// ever waiting: a named pipe is refused instead of holding the caller until
+// some writer opens it. The descriptor (blocking reads, close-on-exec); -1
+// when the file cannot be opened (errno says why); -2 when it is not a
+// regular file.
+int OpenRegularFile(const std::string& path);
+
 class FileUtil {
  public:
   // Lock paths are limited to this many bytes; a longer one is refused.

@@ -15,7 +15,7 @@ extern int log_flag;    // 1 with -L
 extern int u_log_flag;  // 1 with -L
 
 // Creates the log and lock files. 0, or -1 after its "ERROR : can't create"
-// line (the server then exits 0).
+// line (the server then exits 1).
 int logging_open(int logFlag, int uLogFlag);
 int set_file_names(const std::string& directory);
 int create_file(const std::string& path);

@@ -34,6 +34,10 @@ namespace {
 
 constexpr char kVersion[] = "3.1.30";
 
+// The exit status of every start-up that did not end in the accept loop,
+// whatever stopped it: supervisors and scripts read it.
+constexpr int kStartFailed = 1;
+
 // The 4-byte shared flag in revoke.tmp; null until mapped.
 volatile unsigned char* revoke_flag = nullptr;
 
@@ -280,28 +284,31 @@ int dtarvinod_main(int argc, char** argv) {
       case 'v':
         std::cout << "DTARVINO version " << kVersion << std::endl;
         return 0;
-      default:
+      case 'h':
         PrintUsage(argv[0]);
         return 0;
+      default:
+        PrintUsage(argv[0]);
+        return kStartFailed;
     }
   }
   if (::optind >= argc) {
     std::cout << "Config Filename does not exist!!" << std::endl;
-    return 0;
+    return kStartFailed;
   }
-  if (read_Configuration(argv[argc - 1]) != 0) return 0;
+  if (read_Configuration(argv[argc - 1]) != 0) return kStartFailed;
   print_configuration();
   if (config.TYPE != 1) {
     std::cout << "Configuration File is not for DTARVINO Server" << std::endl;
-    return 0;
+    return kStartFailed;
   }
   Signal(SIGINT, SIG_IGN);
   listenfd = MakeListenSocket(config.PORT);
-  if (listenfd < 0) return 0;
+  if (listenfd < 0) return kStartFailed;
   // The loop waits for the socket to be readable first; a connection that
   // goes away before accept must not block the loop.
   ::fcntl(listenfd, F_SETFL, ::fcntl(listenfd, F_GETFL) | O_NONBLOCK);
-  if (logging_open(log_flag, u_log_flag) != 0) return 0;
+  if (logging_open(log_flag, u_log_flag) != 0) return kStartFailed;
   MapRevokeFlag();
   std::cout << (daemonMode ? "\n[MESSAGE] dTARVINO is starting in daemon mode.."
                            : "\n[MESSAGE] dTARVINO is starting in console mode..")
@@ -311,11 +318,11 @@ int dtarvinod_main(int argc, char** argv) {
       std::cout << "[ERROR] Being Daemon failed.. Try to start in console mode.."
                 << std::endl;
     }
-    return 0;
+    return kStartFailed;
   }
   if (initiallize() != 0) {
     std::cout << "[ERROR] Parent initialize error!! " << std::endl;
-    return 1;
+    return kStartFailed;
   }
   // Keeps the XML platform up for the server's life, so each request process
   // parses at once instead of starting the platform again.

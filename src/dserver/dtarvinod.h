@@ -14,7 +14,8 @@ extern std::string plox_conf_file;
 extern int listenfd;
 extern long total_work;
 
-// The whole program; returns the exit status.
+// The whole program; returns the exit status: 0 after the usage, -h or -v,
+// 1 for a start-up that failed.
 int dtarvinod_main(int argc, char** argv);
 
 // The parent's start-up of the member directory and the result-set store:

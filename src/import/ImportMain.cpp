@@ -132,11 +132,17 @@ void RunPass(T_DOC& doc, const Cparameter_t& db_info,
       std::cout << (execute ? "ERROR in ProcessingOneFile(" : "ERROR : ProcessingOneFile(")
                 << files[k] << ")" << std::endl;
       if (!doc.force_flag) StopRun();
+      doc.run_failed = true;
     }
     std::cout << kDashes << std::endl;
     run.Add(doc);
     if (execute) WriteLog(doc, log_fd);
   }
+}
+
+// A run succeeds only when every document of every file went through.
+int RunStatus(const T_DOC& doc, const RunTotals& run) {
+  return doc.run_failed || run.Failures() > 0 ? kRunFailed : 0;
 }
 
 int Run(int argc, char** argv, T_DOC& doc, ImportRequestFn request,
@@ -192,10 +198,10 @@ int Run(int argc, char** argv, T_DOC& doc, ImportRequestFn request,
     RunPass(doc, db_info, files, run, log_fd);
     std::cout << "\ntotal " << files.size() << " file(s) [" << run.documents
               << " document(s)] checked\n";
-    if (opt.mode == "check") return 0;
+    if (opt.mode == "check") return RunStatus(doc, run);
     if (run.Failures() > 0) {
       std::cout << "ERROR : next jobs were stopped because of some errors\n";
-      return 0;
+      return kRunFailed;
     }
   }
 
@@ -211,7 +217,7 @@ int Run(int argc, char** argv, T_DOC& doc, ImportRequestFn request,
     log_fd.reset();
     std::cout << "\nlog file --> [" << opt.log_name << "]";
   }
-  return 0;
+  return RunStatus(doc, run);
 }
 
 }  // namespace

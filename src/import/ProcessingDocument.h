@@ -1,7 +1,7 @@
 // The import tool's requests: the status check and database description at
 // start, the requests of one document (insert; or look up, then delete or
 // update) and the bulk-index requests after each file. Every exchange goes
-// through doc.request. Errors that end the run throw RunStopped (exit 0);
+// through doc.request. Errors that end the run throw RunStopped (exit 1);
 // with force_flag most failures print and count instead. One thread.
 #ifndef TARVINO_IMPORT_PROCESSINGDOCUMENT_H_
 #define TARVINO_IMPORT_PROCESSINGDOCUMENT_H_

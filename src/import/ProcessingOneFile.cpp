@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <fstream>
+#include <ext/stdio_filebuf.h>
+#include <istream>
 #include <iostream>
 
+#include "common/FileUtil.h"
 #include "import/ImportReport.h"
 #include "import/ProcessingDocument.h"
 
@@ -105,6 +107,54 @@ int Encoding(const std::string& line) {
   return -1;
 }
 
+// The documents of the group, each handed to the document requests.
+void ReadDocuments(T_DOC& doc, const Cparameter_t& db_info, std::istream& in,
+                   long line_no) {
+  std::string line;
+  bool open = false;
+  long open_line = 0;
+  std::string body;
+  while (std::getline(in, line)) {
+    ++line_no;
+    if (Has(line, "</DOCGRP>")) break;
+    if (Has(line, "<DOCUMENT")) {
+      if (open) {
+        const std::string dashes(89, '-');
+        std::cout << Ko("ERROR : 문서가 잘못 구성되어 있습니다(</DOCUMENT>태그가 나오기 전에 <DOCUMENT>태그가 나옴\n")
+                  << dashes << "\n" << body << "\n" << dashes << std::endl;
+        StopRun();
+      }
+      OpenDocument(doc, line);
+      open = true;
+      open_line = line_no;
+    } else if (Has(line, "</DOCUMENT")) {
+      if (!open) {
+        // Sending an empty body under the last document's action would
+        // change data nobody asked to change.
+        std::cout << "\nERROR : </DOCUMENT> without an open <DOCUMENT> in file["
+                  << doc.file_name << "] line " << line_no << " : [" << line
+                  << "]" << std::endl;
+        doc.run_failed = true;
+        continue;
+      }
+      ++doc.doc_count;
+      doc.doc_text = std::move(body);
+      body.clear();
+      open = false;
+      ProcessingDocument(doc, db_info);
+    } else if (open) {
+      body += line;
+      body += '\n';
+    }
+  }
+  if (open) {
+    std::cout << "\nWARNING : the document opened at line " << open_line
+              << " in file[" << doc.file_name
+              << "] is not closed; it was not sent" << std::endl;
+    doc.run_failed = true;
+  }
+}
+
 }  // namespace
 
 int HeaderState(int state, char c) {
@@ -172,11 +222,20 @@ bool all_white_space(const std::string& text) {
 }
 
 int ProcessingOneFile(T_DOC& doc, const Cparameter_t& db_info) {
-  std::ifstream in(doc.file_name, std::ios::binary);
-  if (!in) {
+  // Only a regular file: a named pipe among the matches would hold the run
+  // until some writer opened it.
+  const int fd = OpenRegularFile(doc.file_name);
+  if (fd == -2) {
+    std::cout << "ERROR : file[" << doc.file_name
+              << "] is not a regular file; it was not read\n";
+    return -1;
+  }
+  if (fd < 0) {
     std::cout << "ERROR : file[" << doc.file_name << "] open failed....\n";
     return -1;
   }
+  __gnu_cxx::stdio_filebuf<char> file(fd, std::ios::in | std::ios::binary);
+  std::istream in(&file);
   std::string line;
   long line_no = 0;
   if (ReadHeader(doc, in, line, line_no) < 0) return -1;
@@ -200,50 +259,20 @@ int ProcessingOneFile(T_DOC& doc, const Cparameter_t& db_info) {
     StopRun();
   }
 
-  bool open = false;
-  long open_line = 0;
-  std::string body;
-  while (std::getline(in, line)) {
-    ++line_no;
-    if (Has(line, "</DOCGRP>")) break;
-    if (Has(line, "<DOCUMENT")) {
-      if (open) {
-        const std::string dashes(89, '-');
-        std::cout << Ko("ERROR : 문서가 잘못 구성되어 있습니다(</DOCUMENT>태그가 나오기 전에 <DOCUMENT>태그가 나옴\n")
-                  << dashes << "\n" << body << "\n" << dashes << std::endl;
-        StopRun();
-      }
-      OpenDocument(doc, line);
-      open = true;
-      open_line = line_no;
-    } else if (Has(line, "</DOCUMENT")) {
-      if (!open) {
-        // Sending an empty body under the last document's action would
-        // change data nobody asked to change.
-        std::cout << "\nERROR : </DOCUMENT> without an open <DOCUMENT> in file["
-                  << doc.file_name << "] line " << line_no << " : [" << line
-                  << "]" << std::endl;
-        continue;
-      }
-      ++doc.doc_count;
-      doc.doc_text = std::move(body);
-      body.clear();
-      open = false;
-      ProcessingDocument(doc, db_info);
-    } else if (open) {
-      body += line;
-      body += '\n';
-    }
-  }
-  if (open) {
-    std::cout << "\nWARNING : the document opened at line " << open_line
-              << " in file[" << doc.file_name
-              << "] is not closed; it was not sent" << std::endl;
+  try {
+    ReadDocuments(doc, db_info, in, line_no);
+  } catch (const RunStopped&) {
+    // What the server accepted before the stop is indexed all the same:
+    // nothing it holds may stay out of the index until the next run.
+    if (doc.execute_flag &&
+        doc.insert_success + doc.update_success + doc.delete_success > 0)
+      IndexBulkDocuments(doc);
+    throw;
   }
 
   if (!doc.print_more_flag && doc.doc_count % 100 != 0)
     std::cout << " [" << doc.doc_count << "]\n";
-  in.close();
+  file.close();
 
   if (IndexBulkDocuments(doc) < 0) return -1;
   doc.file_end_time = static_cast<int>(std::time(nullptr));

@@ -2,8 +2,9 @@
 // document group, cuts out each document with its action and table and hands
 // it to the document requests; after the file, the bulk-index requests and
 // the per-file report. The file is read line by line by plain text search,
-// lines of any length. Errors that end the run throw RunStopped (exit 0).
-// One thread.
+// lines of any length; only a regular file is opened. Errors that end the
+// run throw RunStopped (exit 1); a stop while documents are sent still asks
+// for the bulk index of what the server accepted. One thread.
 #ifndef TARVINO_IMPORT_PROCESSINGONEFILE_H_
 #define TARVINO_IMPORT_PROCESSINGONEFILE_H_
 

@@ -49,6 +49,9 @@ struct T_DOC {
   std::string server_ip;
   int server_port = -1;
   std::set<std::string> convert_sections;
+  // A file or a document of this run was given up (read on with -o), so the
+  // run cannot end as a success; never reset.
+  bool run_failed = false;
 
   // How requests reach the server; the entry installs the muted ClientLIB
   // exchange.
@@ -62,11 +65,15 @@ struct T_DOC {
 // cleared, so later files index earlier tables again.
 extern std::set<std::string> table_lists;
 
+// The exit status of a run that failed or was stopped by an error; scripts
+// read it.
+inline constexpr int kRunFailed = 1;
+
 // Ends the run with this exit status (thrown, caught by the entry).
 struct RunStopped {
   int status;
 };
-[[noreturn]] void StopRun(int status = 0);
+[[noreturn]] void StopRun(int status = kRunFailed);
 
 // The tool's messages are written in EUC-KR; sources keep them in UTF-8.
 std::string Ko(const std::string& utf8);

@@ -1,5 +1,6 @@
 // The two environment tools run as real programs on temporary directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -95,6 +96,18 @@ TEST(Envgauge, ReadsWhatTheStorageManagerWrote) {
   run = RunProgram(kEnvgauge, {dir.str()});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, Stat(dir.str(), 12, 0));
+}
+
+TEST(Envgauge, ANamedPipeIsNotWaitedOn) {
+  // Nobody ever writes into it: opening it to read would wait for ever.
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "__db.stat").c_str(), 0644), 0);
+  const ProgramResult run = RunProgram(kEnvgauge, {dir.str()});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "DBDir:" + dir.str() + "\n" + kCannotRead);
+  EXPECT_NE(run.err.find("/__db.stat is not a regular file; it was not read\n"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(EnvTools, WrongArgumentCountPrintsUsage) {

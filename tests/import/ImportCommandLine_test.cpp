@@ -32,7 +32,7 @@ TEST(ImportCommandLineTest, MissingSettingsStopBeforeAnyRequest) {
   };
   for (const auto& c : cases) {
     ProgramResult r = RunProgram(bin, c.args);
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, Euc(c.message)) << c.args[1];
   }
 }
@@ -46,7 +46,7 @@ TEST(ImportCommandLineTest, RefusedConnectionNamesTheAddress) {
   ProgramResult r = RunProgram(BinPath("tarvino_import"),
                                {"-ip=127.0.0.1", "-port=" + std::to_string(port),
                                 "-f=x"});
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "ERROR : Connect Failure(-1001)\n"
                    "        first, check IP address and port [127.0.0.1," +
                        std::to_string(port) + "]\n");
@@ -58,7 +58,7 @@ TEST(ImportCommandLineTest, DefaultActionAndPatternsAreCheckedAgainstTheServer) 
   WriteDocFile(dir, "a.txt", "x");
 
   ImportRun bad_action = RunImport(server, {"-f=x", "-a=Insert"});
-  EXPECT_EQ(bad_action.result.exit_status, 0);
+  EXPECT_EQ(bad_action.result.exit_status, 1);
   EXPECT_EQ(bad_action.result.out.rfind(
                 Euc("디폴트 액션(") + "Insert" + Euc(")값이 잘못되었습니다\n") +
                     "Usage:: ",

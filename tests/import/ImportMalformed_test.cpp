@@ -51,7 +51,7 @@ TEST(ImportMalformedTest, BrokenFilesEndTheRunWithTheirMessage) {
   for (const auto& c : cases) {
     const std::string file = WriteDocFile(dir, "bad.xml", c.text);
     ImportRun run = RunImport(server, {"-f=" + file, "-EXECUTE"});
-    EXPECT_EQ(run.result.exit_status, 0) << c.name;
+    EXPECT_EQ(run.result.exit_status, 1) << c.name;
     EXPECT_TRUE(run.Has(c.message)) << c.name << "\n" << run.result.out;
     EXPECT_FALSE(Changes(run)) << c.name;
     EXPECT_FALSE(run.Has("FOR APPLICATION")) << c.name;
@@ -68,6 +68,7 @@ TEST(ImportMalformedTest, ForceGoesOnAfterAFileWithABrokenHeader) {
   EXPECT_TRUE(run.Has("ERROR in ProcessingOneFile(" + dir.str() + "/1.xml)\n"));
   EXPECT_EQ(run.Count("APPEND_DOCUMENT_ONLY"), 1);
   EXPECT_TRUE(run.Has("TOTAL 2 FILE(s) PROCESSED\n"));
+  EXPECT_EQ(run.result.exit_status, 1);
 }
 
 TEST(ImportMalformedTest, StrayAndUnclosedDocumentsAreNamedAndNotSent) {
@@ -79,7 +80,8 @@ TEST(ImportMalformedTest, StrayAndUnclosedDocumentsAreNamedAndNotSent) {
           Doc(R"(action="insert" table="t1")", "<A>1</A>") +         // lines 4-6
           "<DOCUMENT action=\"delete\" table=\"t1\">\n<A>2</A>\n");  // line 7
   ImportRun run = RunImport(server, {"-f=" + file, "-EXECUTE"});
-  EXPECT_EQ(run.result.exit_status, 0);
+  // The run goes on, but two documents of it were not sent.
+  EXPECT_EQ(run.result.exit_status, 1);
   EXPECT_TRUE(run.Has("ERROR : </DOCUMENT> without an open <DOCUMENT> in file[" + file +
                       "] line 3 : [</DOCUMENT>]\n"))
       << run.result.out;

@@ -162,7 +162,7 @@ TEST(ImportRunTest, FailedLookupsFollowTheForceFlag) {
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     ImportRun run = RunImport(server, args);
     const std::string label = c.action + " " + c.id;
-    EXPECT_EQ(run.result.exit_status, 0) << label;
+    EXPECT_EQ(run.result.exit_status, 1) << label;
     EXPECT_TRUE(run.Has(c.expected)) << label << "\n" << run.result.out;
     EXPECT_EQ(run.Has("1 document(s) checked"), c.goes_on) << label;
     // A failure in the check pass never lets the changing pass run.
@@ -196,7 +196,7 @@ TEST(ImportRunTest, RefusedChangesEndTheRunOrAreCountedWithForce) {
     std::vector<std::string> args{"-f=" + file, "-EXECUTE"};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     ImportRun run = RunImport(server, args);
-    EXPECT_EQ(run.result.exit_status, 0);
+    EXPECT_EQ(run.result.exit_status, 1);
     EXPECT_TRUE(run.Has(c.expected)) << c.expected << "\n" << run.result.out;
     const bool counted = c.code != -1104 && !c.flags.empty();
     EXPECT_EQ(run.Has("INSERT : TRY[1] SUCCESS[0] FAIL[1]\n"), counted) << c.expected;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "common/FileUtil.h"
@@ -74,7 +75,12 @@ int qtm_m::read_env_stat_file(const std::string& directory,
                               env_stat_t& stat) const {
   std::string path;
   if (const int rc = RecordPath(directory, path); rc != 0) return rc;
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A named pipe under the record's name would hold the tool for ever.
+  UniqueFd fd(OpenRegularFile(path));
+  if (fd.get() == -2) {
+    std::cerr << path << " is not a regular file; it was not read"
+              << std::endl;
+  }
   if (!fd) return QTM_ERR_ENV_STAT_READ;
 
   // Bytes the file lacks keep the value of a fresh record {0, false}.

@@ -21,22 +21,25 @@ const std::string kUsage =
 TEST(DtarvinodCommandLine, HelpVersionAndMissingFile) {
   ServerFiles files;
   std::string config = files.WriteConfig();
+  // Asking for help or the version is a success; a command line that
+  // cannot start the server is not.
   struct Row {
     std::vector<std::string> args;
+    int status;
     std::string output;
   } rows[] = {
-      {{}, "dtravino\nZANTO VOXA DTARVINO Ver 3.1.30\n" + kUsage},
-      {{"-h", config}, "dtravino\n" + kUsage},
-      {{"-x", config}, "dtravino\n" + kUsage},
+      {{}, 0, "dtravino\nZANTO VOXA DTARVINO Ver 3.1.30\n" + kUsage},
+      {{"-h", config}, 0, "dtravino\n" + kUsage},
+      {{"-x", config}, 1, "dtravino\n" + kUsage},
       // -v ends the program before the file is read.
-      {{"-v", "/no/such/file"}, "dtravino\nDTARVINO version 3.1.30\n"},
-      {{"-L"}, "dtravino\nLogging\nConfig Filename does not exist!!\n"},
-      {{"-L", "-v"}, "dtravino\nLogging\nDTARVINO version 3.1.30\n"},
+      {{"-v", "/no/such/file"}, 0, "dtravino\nDTARVINO version 3.1.30\n"},
+      {{"-L"}, 1, "dtravino\nLogging\nConfig Filename does not exist!!\n"},
+      {{"-L", "-v"}, 0, "dtravino\nLogging\nDTARVINO version 3.1.30\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
     ProgramResult result = RunProgram(kProgram, row.args);
-    EXPECT_EQ(0, result.exit_status);
+    EXPECT_EQ(row.status, result.exit_status);
     EXPECT_EQ(row.output, result.out);
   }
 }
@@ -63,28 +66,39 @@ TEST(DtarvinodCommandLine, StartUpFailures) {
                         files.root() + "/db2");
   }());
 
+  std::string notXml = files.root() + "/broken.xml";
+  WriteText(notXml, "<SERVERCONFIG>");
+  std::string noName = files.root() + "/noname.xml";
+  WriteText(noName, [&] {
+    std::string text = ReadText(good);
+    return text.replace(text.find("NAME=\"sample\""), 13, "");
+  }());
+
+  // Every start-up that does not reach the accept loop fails with status 1,
+  // its message unchanged: supervisors and scripts read the status.
   struct Row {
     std::vector<std::string> args;
-    int status;
     std::string said;
   } rows[] = {
       // The last name counts; the first is never read.
-      {{"/no/such/file", member}, 0,
+      {{"/no/such/file", member},
        "Configuration File is not for DTARVINO Server\n"},
-      {{files.root() + "/missing.xml"}, 0, "Config File Parsing Error !! \n"},
-      {{"-L", noDirectory}, 0,
+      {{files.root() + "/missing.xml"}, "Config File Parsing Error !! \n"},
+      {{notXml}, "Config File Parsing Error !! \n"},
+      {{noName}, "DATABASE - NAME doesn't exist\n"},
+      {{"-L", noDirectory},
        "ERROR : can't create log file[" + files.root() +
            "/absent/tarvinod.log]\n"},
-      {{noDirectory}, 0, "Pid File creation failed.. \n"},
-      {{"-D", noDirectory}, 0,
+      {{noDirectory}, "Pid File creation failed.. \n"},
+      {{"-D", noDirectory},
        "Pid File creation failed.. \n"
        "[ERROR] Being Daemon failed.. Try to start in console mode..\n"},
-      {{badStore}, 1, "[ERROR] Parent initialize error!! \n"},
+      {{badStore}, "[ERROR] Parent initialize error!! \n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
     ProgramResult result = RunProgram(kProgram, row.args);
-    EXPECT_EQ(row.status, result.exit_status);
+    EXPECT_EQ(1, result.exit_status);
     EXPECT_NE(std::string::npos, result.out.find(row.said)) << result.out;
   }
 }
@@ -99,7 +113,7 @@ TEST(DtarvinodCommandLine, PortInUseEndsStartUp) {
                "PORT=\"" + std::to_string(taken.port) + "\"");
   WriteText(config, text);
   ProgramResult result = RunProgram(kProgram, {config});
-  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ(1, result.exit_status);
   EXPECT_NE(std::string::npos,
             result.out.find("[ERROR] Binding Error !! : Use other port ..\n"));
 }
