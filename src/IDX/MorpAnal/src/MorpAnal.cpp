@@ -108,10 +108,11 @@ int MorpAnal_J(HANGUL* han_word, int hword_len) {
       KAnalysisWord(han_word, len, DicMatches, matches, 1000) != 0)
     return 1;
 
+  // A compound found decides the word, even when its readings cannot be
+  // copied: the compound dictionary overrides the main one.
   UWORD compounds = 0;
-  if (CheckCompNounWord(han_word, len, h_idx, CNMorpRes, &compounds) == 1 &&
-      CopyCNMAResultToMorpResult(CNMorpRes, compounds) != 0)
-    return 1;
+  if (CheckCompNounWord(han_word, len, h_idx, CNMorpRes, &compounds) == 1)
+    return CopyCNMAResultToMorpResult(CNMorpRes, compounds);
 
   // The numeral readings stay in SusaMorpResult for the index words; what
   // the numeral analysis's test of the rest left in MorpResult stays ahead of
