@@ -24,6 +24,7 @@
 #include "common/calmiliclock.h"
 #include "dserver/child_main.h"
 #include "dserver/dtarvinod.h"
+#include "dserver/set_m.h"
 
 // Each request process loads, or attaches where they are shared already,
 // the analyser's dictionaries below TARVINO_ROOT.
@@ -34,6 +35,7 @@ int Initialize() {
 
 int Close() {
   IDX_CloseIDX();
+  if (dsetm) dsetm->LeaveSetDB();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "common/EndProcess.h"
 #include "dserver/ConsoleBatch.h"
 #include "dserver/PLOX_t.h"
+#include "dserver/RequestProcesses.h"
 #include "dserver/RunFile.h"
 #include "dserver/ServerConfig.h"
 #include "dserver/ServerLog.h"
@@ -41,15 +43,27 @@ constexpr int kStartFailed = 1;
 // The 4-byte shared flag in revoke.tmp; null until mapped.
 volatile unsigned char* revoke_flag = nullptr;
 
-// What the handlers recorded; read by the accept loop with both signals
+// What the handlers recorded; read by the accept loop with the signals
 // blocked, so the handlers cannot run while it looks.
 volatile sig_atomic_t interrupted = 0;
 constexpr int kReapedRecord = 1024;
 pid_t reaped[kReapedRecord];
+int reaped_status[kReapedRecord];
 volatile sig_atomic_t reaped_count = 0;
+volatile sig_atomic_t reaped_unrecorded = 0;
 
-// The mask the process had before the loop blocked SIGINT and SIGCHLD;
-// the loop waits with it, and each child gets it back.
+// The signals that stop the server: SIGTERM is what kill, service managers
+// and container runtimes send, and SIGHUP is a closed terminal (in console
+// mode; a daemon ignores it).
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// How long a stop lets running requests finish before ending them.
+constexpr std::chrono::seconds kStopGrace{5};
+
+RequestProcesses request_processes;
+
+// The mask the process had before the loop blocked the stop signals and
+// SIGCHLD; the loop waits with it, and each child gets it back.
 sigset_t open_mask;
 
 void PrintUsage(const char* program) {
@@ -91,15 +105,27 @@ int start_member_directory() {
   return 0;
 }
 
+// Prints and notes what the reaper recorded, then has the store checked if a
+// request process died by a signal. Runs before every accept, so no new
+// request process uses a store that a dead one left inconsistent.
 void PrintReaped() {
   for (int i = 0; i < reaped_count; ++i) {
     std::printf("child %d terminated\n", static_cast<int>(reaped[i]));
+    request_processes.Reaped(reaped[i], reaped_status[i]);
   }
   reaped_count = 0;
+  if (reaped_unrecorded) request_processes.LostTrack();
+  reaped_unrecorded = 0;
+  if (dsetm) request_processes.MendStore(*dsetm);
 }
 
 // Returns only when the store cannot be closed: the server keeps running.
 void Shutdown() {
+  // A request process that is stuck, or slower than the grace, is ended: the
+  // stop never waits on it for longer. What an ended one left in the store is
+  // mended before the close, which could otherwise wait on it for ever.
+  request_processes.EndAll(kStopGrace);
+  if (dsetm) request_processes.MendStore(*dsetm);
   int result = 0;
   try {
     result = dsetm ? dsetm->CloseSetDB() : 0;
@@ -129,9 +155,13 @@ void Shutdown() {
   // The parent's line, printed here: the parent forks at once.
   std::cout << " Accept ...: " << connfd << std::endl;
   ::close(listenfd);
-  // The child's own signal set: an interrupt ends this child only, and a
+  // The child's own signal set: a stop signal ends this child only, and a
   // client that leaves before the answer does not kill it.
-  std::signal(SIGINT, SIG_DFL);
+  for (const int signo : kStopSignals) {
+    struct sigaction old {};
+    ::sigaction(signo, nullptr, &old);
+    if (old.sa_handler == sig_parent) std::signal(signo, SIG_DFL);
+  }
   std::signal(SIGCHLD, SIG_DFL);
   std::signal(SIGPIPE, SIG_IGN);
   ::sigprocmask(SIG_SETMASK, &open_mask, nullptr);
@@ -165,24 +195,33 @@ void Shutdown() {
     }
     pid_t pid = ::fork();
     if (pid == 0) RunChild(connfd);
+    if (pid > 0) request_processes.Forked(pid);
     ::close(connfd);
   }
 }
 
-void InstallHandlers() {
-  sigset_t both;
-  sigemptyset(&both);
-  sigaddset(&both, SIGINT);
-  sigaddset(&both, SIGCHLD);
-  ::sigprocmask(SIG_BLOCK, &both, &open_mask);
-  sigdelset(&open_mask, SIGINT);
+void InstallHandlers(bool daemonMode) {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signo : kStopSignals) sigaddset(&handled, signo);
+  sigaddset(&handled, SIGCHLD);
+  ::sigprocmask(SIG_BLOCK, &handled, &open_mask);
+  for (const int signo : kStopSignals) sigdelset(&open_mask, signo);
   sigdelset(&open_mask, SIGCHLD);
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = sig_parent;
-  ::sigaction(SIGINT, &action, nullptr);
+  for (const int signo : kStopSignals) {
+    if (signo == SIGHUP && daemonMode) continue;  // stays ignored
+    ::sigaction(signo, &action, nullptr);
+  }
   action.sa_handler = sig_chld;
   ::sigaction(SIGCHLD, &action, nullptr);
+}
+
+// Start-up runs with every stop signal ignored, as SIGINT always was.
+void IgnoreStopSignals() {
+  for (const int signo : kStopSignals) Signal(signo, SIG_IGN);
 }
 
 }  // namespace
@@ -192,10 +231,14 @@ void sig_parent(int) { interrupted = 1; }
 void sig_chld(int) {
   int saved = errno;
   pid_t pid;
-  while ((pid = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+  int status = 0;
+  while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
     if (reaped_count < kReapedRecord) {
       reaped[reaped_count] = pid;
+      reaped_status[reaped_count] = status;
       reaped_count = reaped_count + 1;
+    } else {
+      reaped_unrecorded = 1;
     }
   }
   errno = saved;
@@ -254,9 +297,15 @@ int initiallize() {
 
   dsetm = std::make_unique<set_m>(config.NAME, config.DIRECTORY,
                                   static_cast<unsigned>(config.SET_SIZE), true);
-  if (int result = dsetm->StartSetDB(config.REUSE); result != 0) {
+  bool recovered = false;
+  if (int result = dsetm->StartSetDB(config.REUSE, &recovered); result != 0) {
     std::cout << set_m::err_msg(result) << std::endl;
     return result;
+  }
+  if (recovered) {
+    std::cout << "[WARNING] The result-set store was left inconsistent by a "
+                 "process that died; it was recovered"
+              << std::endl;
   }
   if (revoke_flag != nullptr) revoke_flag[0] = 0;
   return 0;
@@ -302,7 +351,7 @@ int dtarvinod_main(int argc, char** argv) {
     std::cout << "Configuration File is not for DTARVINO Server" << std::endl;
     return kStartFailed;
   }
-  Signal(SIGINT, SIG_IGN);
+  IgnoreStopSignals();
   listenfd = MakeListenSocket(config.PORT);
   if (listenfd < 0) return kStartFailed;
   // The loop waits for the socket to be readable first; a connection that
@@ -329,6 +378,6 @@ int dtarvinod_main(int argc, char** argv) {
   static TarvinoDomParser platform;
   PrepareRequestProcesses();
   BatchConsoleLines();
-  InstallHandlers();
+  InstallHandlers(daemonMode);
   AcceptLoop();
 }

@@ -2,13 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <thread>
 #include <utility>
 
 #include "common/TarvinoError.h"
@@ -28,11 +36,24 @@ constexpr const char* kConfigText =
     "set_lk_max_objects 50000\n"
     "set_lg_regionmax 600000\n"
     "set_tx_max 500000\n";
-constexpr uint32_t kEnvFlags = DB_CREATE | DB_INIT_CDB | DB_INIT_MPOOL;
+// A Transactional Data Store: a store is one transaction, and what a dead
+// process left unfinished is rolled back or recovered instead of blocking
+// everyone after it.
+constexpr uint32_t kEnvFlags =
+    DB_CREATE | DB_INIT_LOCK | DB_INIT_LOG | DB_INIT_MPOOL | DB_INIT_TXN;
+// Room to track every process using the environment at once; slots of
+// processes that have ended are reused.
+constexpr uint32_t kThreadSlots = 4096;
+// Log written between checkpoints, in kilobytes: bounds recovery's work.
+constexpr uint32_t kCheckpointKbytes = 1024;
+// Disk space taken beyond each region file's end when the environment is
+// made: the engine grows its buffer pool region on demand (to about 270 KiB
+// with the default cache) and touches the new pages, which on a full disk
+// would be a SIGBUS instead of an error.
+constexpr off_t kRegionReserve = 1 << 20;
+// How long the engine's check may take before it counts as stuck.
+constexpr auto kCheckDeadline = std::chrono::seconds(10);
 
-constexpr const char* kCurSetNumber = "CUR_SETNUMBER";
-constexpr const char* kCheckPoint = "CHECK_POINT";
-constexpr const char* kTimeSequence = "TIME_SEQUENCE";
 
 struct TableSpec {
   const char* name;
@@ -49,12 +70,129 @@ constexpr TableSpec kTables[] = {{"TS_TABLE", DB_BTREE},
 // lines on standard error would only repeat them, e.g. for the expected
 // absence of a store at start-up.
 void Quiet(const DB_ENV*, const char*, const char*) {}
+// Likewise the check's line for each lock it frees and transaction it rolls
+// back: the server logs the check's outcome in one line of its own.
+void QuietMessages(const DB_ENV*, const char*) {}
 
-// Makes an environment handle that prints nothing.
-int MakeEnv(DB_ENV** env) {
-  const int rc = db_env_create(env, 0);
-  if (rc == 0) (*env)->set_errcall(*env, Quiet);
+set_m::EngineReadHook g_engine_read_hook = nullptr;
+
+// The engine allocates what a read hands over with this, inside the call.
+void* EngineMalloc(std::size_t size) {
+  if (g_engine_read_hook != nullptr) g_engine_read_hook();
+  return std::malloc(size);
+}
+
+// Set in a start-up check: every process recorded in an environment found at
+// start-up belongs to a server that has gone, whoever runs under its pid now.
+bool g_only_self_alive = false;
+
+// This process's pid, kept by a fork handler: every call into the store asks
+// for it, and a system call would cost as much as a page read.
+pid_t g_pid = ::getpid();
+[[maybe_unused]] const int g_pid_kept =
+    ::pthread_atfork(nullptr, nullptr, [] { g_pid = ::getpid(); });
+
+int IsAlive(DB_ENV*, pid_t pid, db_threadid_t, u_int32_t) {
+  if (pid == g_pid) return 1;
+  if (g_only_self_alive) return 0;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// The processes are told apart by pid; the engine's own answer would do as
+// long as no handle outlives a fork, which this one does not depend on.
+void ThreadId(DB_ENV*, pid_t* pid, db_threadid_t* tid) {
+  *pid = g_pid;
+  if (tid != nullptr) *tid = ::pthread_self();
+}
+
+// Makes an environment handle that prints nothing and tracks the processes
+// that use it. One that `makes` the regions writes them whole, so their disk
+// space is taken then and a full disk fails a call instead of killing a
+// process with SIGBUS; one that joins them skips the engine's page-faulting of
+// every region page (16 MiB, paid by each request process otherwise), since
+// the pages are already backed. Commits reach the operating system, not the
+// disk: a killed process loses no stored set.
+int MakeEnv(DB_ENV** env, bool makes) {
+  if (const int rc = db_env_create(env, 0); rc != 0) return rc;
+  DB_ENV* e = *env;
+  e->set_errcall(e, Quiet);
+  e->set_msgcall(e, QuietMessages);
+  int rc = e->set_thread_count(e, kThreadSlots);
+  if (rc == 0) rc = e->set_isalive(e, IsAlive);
+  if (rc == 0) rc = e->set_thread_id(e, ThreadId);
+  if (rc == 0) rc = e->set_flags(e, DB_TXN_WRITE_NOSYNC, 1);
+  if (rc == 0 && makes) rc = e->set_flags(e, DB_REGION_INIT, 1);
+  if (rc == 0) rc = e->log_set_config(e, DB_LOG_AUTO_REMOVE, 1);
+  if (rc == 0) rc = e->set_alloc(e, EngineMalloc, std::realloc, std::free);
+  if (rc != 0) {
+    e->close(e, 0);
+    *env = nullptr;
+  }
   return rc;
+}
+
+// Takes the disk space that the regions in `home` may grow into, so their
+// growth never meets a full disk. A file system that cannot reserve is left
+// as it is.
+void ReserveRegionSpace(const std::string& home) {
+  DIR* dir = ::opendir(home.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strncmp(e->d_name, "__db.", 5) != 0) continue;
+    UniqueFd fd(::openat(::dirfd(dir), e->d_name, O_RDWR | O_CLOEXEC));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0) continue;
+    ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, st.st_size + kRegionReserve);
+  }
+  ::closedir(dir);
+}
+
+// Runs `work` in a forked process and gives its exit status, or -1 when it
+// did not end within the deadline (it is killed then) or could not be run.
+template <typename Work>
+int RunBounded(Work work) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) ::_exit(work());
+  const auto end = std::chrono::steady_clock::now() + kCheckDeadline;
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Asks the engine whether a process died inside the environment in `home`,
+// from a helper process with a handle of its own, within the deadline: 0 when
+// it is consistent (what the dead process held is released and its unfinished
+// store rolled back), 2 when there is no environment, anything else when it
+// is not or the check did not end. Joining or checking here could wait for
+// ever on a latch that the dead process holds. With `only_self_alive` every
+// other process recorded in the environment counts as gone.
+int CheckInHelper(const std::string& home, bool only_self_alive) {
+  return RunBounded([&home, only_self_alive] {
+    g_only_self_alive = only_self_alive;
+    DB_ENV* env = nullptr;
+    if (MakeEnv(&env, false) != 0) return 1;
+    const std::string log = home + "/log";
+    env->set_data_dir(env, home.c_str());
+    env->set_lg_dir(env, log.c_str());
+    if (const int rc = env->open(env, home.c_str(), 0, 0); rc != 0)
+      return rc == ENOENT ? 2 : 1;
+    // An inconsistent environment is left without a close, which could
+    // flush through what the dead process left behind.
+    if (env->failchk(env, 0) != 0) return 1;
+    env->close(env, 0);
+    return 0;
+  });
 }
 
 // Closes an environment handle that is not kept by the store.
@@ -115,10 +253,8 @@ set_m::set_m(const std::string& name, const std::string& directory,
 }
 
 set_m::~set_m() {
-  // A forked request process shares the opener's lockers and buffers; closing
-  // there would free them under the opener, so only the opener closes.
-  if (env_ != nullptr && opener_ == ::getpid())
-    CloseSetDB();
+  // Handles inherited across fork are the opener's to close.
+  if (env_ != nullptr && opener_ == g_pid) CloseSetDB();
 }
 
 int set_m::get_cwd(std::string& result) {
@@ -181,7 +317,7 @@ int set_m::OpenTable(DB** table, const char* sub_name, DBTYPE type) {
   DB* db = nullptr;
   if (const int rc = db_create(&db, env_, 0); rc != 0) return rc;
   const int rc = db->open(db, nullptr, set_name.c_str(), sub_name, type,
-                          DB_CREATE, 0);
+                          DB_CREATE | DB_AUTO_COMMIT, 0);
   if (rc != 0) {
     db->close(db, 0);
     return rc;
@@ -192,7 +328,7 @@ int set_m::OpenTable(DB** table, const char* sub_name, DBTYPE type) {
 
 int set_m::CreateSetDB() {
   EnvCloser env;
-  if (const int rc = MakeEnv(&env.env); rc != 0) return rc;
+  if (const int rc = MakeEnv(&env.env, true); rc != 0) return rc;
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
   // An existing directory fails here, so a store is never created over another.
@@ -205,6 +341,7 @@ int set_m::CreateSetDB() {
     return rc;
   if (const int rc = env.env->open(env.env, abs.c_str(), kEnvFlags, 0); rc != 0)
     return rc;
+  ReserveRegionSpace(abs);
 
   // Borrow the environment for the table helpers; no handle is kept.
   DB_ENV* saved = env_;
@@ -235,22 +372,23 @@ int set_m::CreateSetDB() {
   return WriteSmallFile(abs + "/DB_CONFIG", kConfigText);
 }
 
-int set_m::OpenSetDB() {
+int set_m::OpenEnvironment(uint32_t flags) {
   if (env_ != nullptr) CloseSetDB();
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
   EnvCloser env;
-  if (const int rc = MakeEnv(&env.env); rc != 0) return rc;
+  if (const int rc = MakeEnv(&env.env, (flags & DB_CREATE) != 0); rc != 0)
+    return rc;
   if (const int rc = env.env->set_data_dir(env.env, abs.c_str()); rc != 0)
     return rc;
   const std::string log = abs + "/log";
   if (const int rc = env.env->set_lg_dir(env.env, log.c_str()); rc != 0)
     return rc;
-  // No flags: join the environment that CreateSetDB made, never make one.
-  if (const int rc = env.env->open(env.env, abs.c_str(), 0, 0); rc != 0)
+  if (const int rc = env.env->open(env.env, abs.c_str(), flags, 0); rc != 0)
     return rc;
+  if ((flags & DB_CREATE) != 0) ReserveRegionSpace(abs);
   env_ = std::exchange(env.env, nullptr);
-  opener_ = ::getpid();
+  opener_ = g_pid;
   DB** handles[] = {&ts_table_, &query_table_, &setnum_table_, &setpost_table_,
                     &work_table_};
   for (std::size_t i = 0; i < std::size(kTables); ++i) {
@@ -261,7 +399,49 @@ int set_m::OpenSetDB() {
   return 0;
 }
 
-int set_m::CloseSetDB() {
+int set_m::OpenSetDB() {
+  std::string abs;
+  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
+  struct stat st;
+  if (::stat(abs.c_str(), &st) != 0) return errno;
+  // No flags: join the environment that CreateSetDB made. A store whose
+  // regions are gone (removed by hand, or a machine restarted on a memory
+  // file system) is opened with recovery, which makes them anew from the log.
+  const int rc = OpenEnvironment(0);
+  if (rc != ENOENT) return rc;
+  return OpenEnvironment(kEnvFlags | DB_RECOVER);
+}
+
+void set_m::ForgetInherited() {
+  if (env_ == nullptr || opener_ == g_pid) return;
+  // The handles stay reachable, so leak checkers do not count them.
+  for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
+                     &setpost_table_, &work_table_})
+    inherited_.push_back(std::exchange(*table, nullptr));
+  inherited_.push_back(std::exchange(env_, nullptr));
+}
+
+int set_m::OwnHandles() {
+  if (env_ == nullptr || opener_ == g_pid) return 0;
+  ForgetInherited();
+  // The join runs under the exclusive lock: the opening of the tables takes
+  // engine locks of its own, which could otherwise wait for a store's while
+  // the store waits for them, and nothing breaks such a wait.
+  StoreLockHold lock;
+  if (!lock.Acquire(lock_file_, true)) return -8110;
+  const int rc = OpenEnvironment(0);
+  const int unlocked = lock.Release();
+  // What a failed join opened is closed: the next call fails on its own.
+  if (rc != 0) CloseSetDB();
+  return rc != 0 ? rc : unlocked != 0 ? -8111 : 0;
+}
+
+int set_m::CloseSetDB() { return CloseHandles(0); }
+
+int set_m::LeaveSetDB() { return CloseHandles(DB_NOSYNC); }
+
+int set_m::CloseHandles(uint32_t db_flags) {
+  ForgetInherited();
   lock_file_.Close();
   int first = 0;
   // Every handle is cleared after its close attempt, so a second close never
@@ -269,7 +449,7 @@ int set_m::CloseSetDB() {
   for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
                      &setpost_table_, &work_table_}) {
     if (DB* db = std::exchange(*table, nullptr); db != nullptr) {
-      const int rc = db->close(db, 0);
+      const int rc = db->close(db, db_flags);
       if (first == 0) first = rc;
     }
   }
@@ -281,14 +461,13 @@ int set_m::CloseSetDB() {
 }
 
 int set_m::DestroySetDB() {
-  EnvCloser env;
-  if (const int rc = MakeEnv(&env.env); rc != 0) return rc;
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
-  // Opening and closing once checks that the store is there (ENOENT if not).
-  if (const int rc = env.env->open(env.env, abs.c_str(), kEnvFlags, 0); rc != 0)
-    return rc;
-  if (const int rc = env.Close(); rc != 0) return rc;
+  // The directory's absence says there is no store (ENOENT). The environment
+  // is not joined to find out: one that a dead process left with a latch held
+  // could keep the join waiting.
+  struct stat st;
+  if (::stat(abs.c_str(), &st) != 0) return errno;
 
   const auto remove_tree = [this](const std::string& dir, bool may_lack) {
     std::vector<std::string> names;
@@ -320,20 +499,92 @@ int set_m::ClearSetDB() {
   return 0;
 }
 
-int set_m::StartSetDB(bool reuse) {
+int set_m::StartSetDB(bool reuse, bool* recovered) {
+  if (recovered != nullptr) *recovered = false;
   if (!reuse) {
     if (const int rc = DestroySetDB(); rc != 0 && rc != ENOENT) return rc;
     if (const int rc = CreateSetDB(); rc != 0) return rc;
     return OpenSetDB();
   }
-  const int rc = OpenSetDB();
-  if (rc != ENOENT) return rc;
-  CloseSetDB();
-  if (const int rc2 = CreateSetDB(); rc2 != 0) return rc2;
-  return OpenSetDB();
+  std::string abs;
+  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
+  struct stat st;
+  if (::stat(abs.c_str(), &st) != 0) {
+    if (errno != ENOENT) return errno;
+    if (const int rc = CreateSetDB(); rc != 0) return rc;
+    return OpenSetDB();
+  }
+  // Whoever used the environment before has gone, whoever runs under their
+  // pids now.
+  const int verdict = CheckInHelper(abs, true);
+  if (verdict == 0 || verdict == 2) return OpenSetDB();
+  if (recovered != nullptr) *recovered = true;
+  return RecoverSetDB();
 }
 
-int set_m::GetCounter(const char* name, unsigned& value) {
+void set_m::set_engine_read_hook(EngineReadHook hook) {
+  g_engine_read_hook = hook;
+}
+
+int set_m::CheckSetDB() {
+  if (env_ == nullptr) return EINVAL;
+  std::string abs;
+  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
+  return CheckInHelper(abs, false) == 0 ? 0 : DB_RUNRECOVERY;
+}
+
+void set_m::AbandonHandles() {
+  ForgetInherited();
+  lock_file_.Close();
+  // With the environment marked failed, each close returns at once without
+  // waiting for a latch; what they leave mapped is unmapped below.
+  if (env_ != nullptr) env_->set_flags(env_, DB_PANIC_ENVIRONMENT, 1);
+  for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
+                     &setpost_table_, &work_table_}) {
+    if (DB* db = std::exchange(*table, nullptr); db != nullptr)
+      db->close(db, 0);
+  }
+  if (DB_ENV* env = std::exchange(env_, nullptr); env != nullptr)
+    env->close(env, 0);
+  char real[PATH_MAX];
+  if (::realpath(home.c_str(), real) == nullptr) return;
+  const std::string regions = std::string(real) + "/__db.";
+  std::ifstream maps("/proc/self/maps");
+  std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t path = line.find('/');
+    if (path == std::string::npos || line.compare(path, regions.size(), regions) != 0)
+      continue;
+    unsigned long start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2)
+      ranges.emplace_back(start, end);
+  }
+  for (const auto& [start, end] : ranges)
+    ::munmap(reinterpret_cast<void*>(start), end - start);
+}
+
+int set_m::RecoverSetDB() {
+  AbandonHandles();
+  std::string abs;
+  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
+  // The old regions go unread: recovery rebuilds them from the log and the
+  // database file, which is all that a dead process cannot have left half
+  // done.
+  std::vector<std::string> names;
+  if (const int rc = read_dir(abs, names); rc != 0) return rc;
+  for (const std::string& name : names) {
+    if (name.rfind("__db.", 0) == 0 && std::remove((abs + "/" + name).c_str()) != 0)
+      return errno;
+  }
+  return OpenEnvironment(kEnvFlags | DB_RECOVER);
+}
+
+void set_m::CheckpointSometimes() {
+  if (env_ != nullptr) env_->txn_checkpoint(env_, kCheckpointKbytes, 0, 0);
+}
+
+int set_m::GetCounter(const char* name, unsigned& value, DB_TXN* txn) {
+  if (const int rc = OwnHandles(); rc != 0) return rc;
   if (ts_table_ == nullptr) return EINVAL;
   DBT key = SetDbt(name, std::strlen(name));
   unsigned char bytes[4];
@@ -341,7 +592,7 @@ int set_m::GetCounter(const char* name, unsigned& value) {
   data.data = bytes;
   data.ulen = sizeof bytes;
   data.flags = DB_DBT_USERMEM;
-  if (const int rc = ts_table_->get(ts_table_, nullptr, &key, &data, 0);
+  if (const int rc = ts_table_->get(ts_table_, txn, &key, &data, 0);
       rc != 0)
     return rc;
   uint32_t v = 0;
@@ -350,10 +601,11 @@ int set_m::GetCounter(const char* name, unsigned& value) {
   return 0;
 }
 
-int set_m::PutCounter(const char* name, unsigned value) {
+int set_m::PutCounter(const char* name, unsigned value, DB_TXN* txn) {
+  if (const int rc = OwnHandles(); rc != 0) return rc;
   if (ts_table_ == nullptr) return EINVAL;
   DBT key = SetDbt(name, std::strlen(name));
-  return SetPutPart(ts_table_, key, 0, EncodeSetU32(value));
+  return SetPutPart(ts_table_, key, 0, EncodeSetU32(value), txn);
 }
 
 int set_m::get_cur_setnumber(unsigned& v) { return GetCounter(kCurSetNumber, v); }

@@ -1,11 +1,13 @@
-// set_m: the result-set store, a Berkeley DB Concurrent Data Store environment
-// in <DIRECTORY>/set holding <NAME>.SET and its five sub-databases (layouts in
-// docs/result-set-store.md). Every call returns 0, a negative catalogue code, a
-// Berkeley DB code or a positive errno, and never throws. Handles opened by one
-// process may be used by its forked children, but only the opener closes them.
-// A process killed inside an engine call can leave the environment's shared
-// mutexes held, and the engine's Concurrent Data Store has no recovery: the
-// other processes then wait for ever. A kill between two calls is harmless.
+// set_m: the result-set store, a Berkeley DB Transactional Data Store
+// environment in <DIRECTORY>/set holding <NAME>.SET and its five sub-databases
+// (layouts in docs/result-set-store.md). Every call returns 0, a negative
+// catalogue code, a Berkeley DB code or a positive errno, and never throws.
+// A store opened by one process may be used by its forked children: the
+// engine's handles belong to the process that opened them, so a child opens
+// its own at its first call and never touches the inherited ones (which only
+// the opener closes). A store is one transaction, so a process killed
+// part-way leaves nothing half-stored; one killed inside an engine call can
+// leave a latch held, which CheckSetDB tells and RecoverSetDB mends.
 #ifndef TARVINO_DSERVER_SET_M_H_
 #define TARVINO_DSERVER_SET_M_H_
 
@@ -41,12 +43,30 @@ class set_m : public set_db_t {
   int CreateSetDB();
   int OpenSetDB();  // 2 (ENOENT) when there is no store
   int CloseSetDB();
+  // A request process's end: closes the handles it opened, if any, leaving
+  // what it stored in the log and the shared cache (written out by the
+  // server's own close and by checkpoints) instead of writing the cache out.
+  int LeaveSetDB();
   int DestroySetDB();  // 2 (ENOENT) when there is no store
   int RefreshSetDB();
   int ClearSetDB();
   // The server's start-up: with `reuse` an existing store is opened (and a
   // missing one made); without it any old store is destroyed and a new one made.
-  int StartSetDB(bool reuse);
+  // An existing store that a dead process left inconsistent is recovered
+  // instead of joined; `recovered` (when given) tells whether that happened.
+  int StartSetDB(bool reuse, bool* recovered = nullptr);
+
+  // After a process that used the open store died: 0 when the environment is
+  // consistent (the engine has released the dead process's locks and rolled
+  // back its unfinished store), DB_RUNRECOVERY when it must be recovered. The
+  // engine's check runs in a helper process within a deadline, because it can
+  // itself block on what a dead process left behind: a check that does not end
+  // counts as inconsistent.
+  int CheckSetDB();
+  // Drops this process's handles without entering the engine and reopens the
+  // environment with recovery: every stored set is kept and set numbers go on
+  // from the last one. Only while no other process uses the environment.
+  int RecoverSetDB();
 
   // Counters in TS_TABLE; each returns the storage engine's result.
   int get_cur_setnumber(unsigned& value);
@@ -87,14 +107,32 @@ class set_m : public set_db_t {
   // of writes done so far, while the exclusive lock is held. Null in the server.
   using InsertStepHook = void (*)(int writes_done);
   static void set_insert_hook(InsertStepHook hook);
+  // Test seam: when set, called inside the engine as a read hands over a
+  // record, with the engine's latch and lock on it held. Null in the server.
+  using EngineReadHook = void (*)();
+  static void set_engine_read_hook(EngineReadHook hook);
 
   bool is_open() const { return env_ != nullptr; }
 
  private:
   int OpenTable(DB** table, const char* sub_name, DBTYPE type);
-  int GetCounter(const char* name, unsigned& value);
-  int PutCounter(const char* name, unsigned value);
+  // In a forked child holding the handles its parent opened: sets them aside
+  // unused and joins the environment with handles of its own. Every call
+  // that enters the engine starts with it.
+  int OwnHandles();
+  int CloseHandles(uint32_t db_flags);
+  // Sets aside handles inherited across fork, so nothing here uses or closes
+  // them.
+  void ForgetInherited();
+  // Opens the environment (joining, or making it with `flags`) and its tables.
+  int OpenEnvironment(uint32_t flags);
+  // Forgets the handles without closing them and unmaps the engine's regions.
+  void AbandonHandles();
+  int GetCounter(const char* name, unsigned& value, DB_TXN* txn = nullptr);
+  int PutCounter(const char* name, unsigned value, DB_TXN* txn = nullptr);
   bool ReadMeta(unsigned set_number, SetMetaRecord& meta);
+  // A checkpoint now and then keeps recovery short and lets old logs go.
+  void CheckpointSometimes();
 
   DB_ENV* env_ = nullptr;
   DB* ts_table_ = nullptr;
@@ -105,6 +143,7 @@ class set_m : public set_db_t {
   bool writable_;
   StoreLockFile lock_file_;  // this process's descriptor of _SET_LOCK_FILE
   pid_t opener_ = 0;
+  std::vector<const void*> inherited_;  // set aside by ForgetInherited
 };
 
 // The server's store, opened by the parent at start-up and inherited by

@@ -1,6 +1,10 @@
 // The operations on stored sets. Each runs under one whole-file fcntl lock on
 // the store's lock file: shared for readers, exclusive for Set_insert, which
-// serialises its several writes against every reader of every process.
+// serialises its several writes against every reader of every process, so
+// no process ever waits inside the engine for another live one. Set_insert's
+// writes are one transaction: all of them are stored, or none. Reads need
+// none: the lock keeps every store out while they run, and each process
+// reads through handles, and so engine lockers, of its own.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -36,7 +40,8 @@ void WriteDone(int& writes) {
 bool set_m::ReadMeta(unsigned set_number, SetMetaRecord& meta) {
   std::string bytes;
   return setnum_table_ != nullptr &&
-         SetGet(setnum_table_, SetDbt(EncodeSetU32(set_number)), bytes) == 0 &&
+         SetGet(setnum_table_, SetDbt(EncodeSetU32(set_number)), bytes) ==
+             0 &&
          DecodeSetMetaRecord(SetBytes(bytes), meta);
 }
 
@@ -45,6 +50,7 @@ void set_m::set_insert_hook(InsertStepHook hook) { g_insert_hook = hook; }
 int set_m::Set_find(const std::string& set_key, unsigned& set_number,
                     unsigned& entry_count, unsigned& estimated_total) {
   constexpr int kFail = -8100;
+  if (OwnHandles() != 0) return kFail;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
   if (query_table_ == nullptr) return Finish(lock, kFail, kFail);
@@ -61,7 +67,8 @@ int set_m::Set_find(const std::string& set_key, unsigned& set_number,
   entry_count = q.entry_count;
   estimated_total = q.estimated_total;
   unsigned check_point = 0;
-  if (get_check_point(check_point) != 0) return Finish(lock, kFail, kFail);
+  if (GetCounter(kCheckPoint, check_point) != 0)
+    return Finish(lock, kFail, kFail);
   if (q.time_sequence >= check_point) return Finish(lock, 0, kFail);
   set_number = entry_count = estimated_total = 0;
   return Finish(lock, -8105, kFail);
@@ -74,16 +81,22 @@ int set_m::Set_insert(const std::string& set_key,
                       const std::string& word,
                       const std::string& server_stats, unsigned& set_number) {
   if (!writable_) return -8112;
+  if (OwnHandles() != 0) return -8101;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
 
-  // The writes come in an order that never leaves a findable key without its
-  // entries and meta record: a process killed between two of them leaves at
-  // worst an entry record that no key names.
+  // Every read and write goes through the transaction: one outside it would
+  // wait for the transaction's own locks.
+  DB_TXN* txn = nullptr;
   const auto work = [&]() -> bool {
     if (ts_table_ == nullptr) return false;
+    if (env_->txn_begin(env_, nullptr, &txn, 0) != 0) {
+      txn = nullptr;
+      return false;
+    }
     unsigned appended = 0, t = 0;
-    if (get_cur_setnumber(appended) != 0 || get_time_sequence(t) != 0)
+    if (GetCounter(kCurSetNumber, appended, txn) != 0 ||
+        GetCounter(kTimeSequence, t, txn) != 0)
       return false;
     std::string posts;
     EncodeSetPosts(entries, posts);
@@ -96,7 +109,7 @@ int set_m::Set_insert(const std::string& set_key,
 
     DBT key = SetDbt(set_key);
     std::string old;
-    const int rc = SetGet(query_table_, key, old);
+    const int rc = SetGet(query_table_, key, old, txn);
     SetQueryRecord q;
     if (rc != 0 && rc != DB_NOTFOUND) return false;
     const bool refresh = rc == 0;
@@ -109,7 +122,8 @@ int set_m::Set_insert(const std::string& set_key,
     post_key.data = &recno;
     post_key.size = post_key.ulen = sizeof recno;
     post_key.flags = DB_DBT_USERMEM;
-    if (SetPut(setpost_table_, post_key, posts, refresh ? 0 : DB_APPEND) != 0)
+    if (SetPut(setpost_table_, post_key, posts, refresh ? 0 : DB_APPEND,
+               txn) != 0)
       return false;
     set_number = recno;
     WriteDone(writes);
@@ -117,25 +131,35 @@ int set_m::Set_insert(const std::string& set_key,
     const std::string meta_key_bytes = EncodeSetU32(recno);
     DBT meta_key = SetDbt(meta_key_bytes);
     if (SetPut(setnum_table_, meta_key, meta_bytes,
-               refresh ? 0 : DB_NOOVERWRITE) != 0)
+               refresh ? 0 : DB_NOOVERWRITE, txn) != 0)
       return false;
     WriteDone(writes);
 
     q = SetQueryRecord{n, estimated_total, recno, t};
     if (SetPut(query_table_, key, EncodeSetQueryRecord(q),
-               refresh ? 0 : DB_NOOVERWRITE) != 0)
+               refresh ? 0 : DB_NOOVERWRITE, txn) != 0)
       return false;
     WriteDone(writes);
 
     if (!refresh) {
-      if (put_cur_setnumber(appended + 1) != 0) return false;
+      if (PutCounter(kCurSetNumber, appended + 1, txn) != 0) return false;
       WriteDone(writes);
     }
-    if (put_time_sequence(t + 1) != 0) return false;
+    if (PutCounter(kTimeSequence, t + 1, txn) != 0) return false;
     WriteDone(writes);
     return true;
   };
-  return Finish(lock, work() ? 0 : -8101, -8111);
+  const bool stored = work();
+  int result = -8101;
+  if (txn != nullptr) {
+    // A failed commit (a full disk) has rolled the transaction back too.
+    if (stored && txn->commit(txn, 0) == 0)
+      result = 0;
+    else if (!stored)
+      txn->abort(txn);
+  }
+  if (result == 0) CheckpointSometimes();
+  return Finish(lock, result, -8111);
 }
 
 int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
@@ -143,10 +167,12 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
                     std::string& extended_query, std::string& word,
                     std::string& server_stats) {
   constexpr int kFail = -8103;
+  if (OwnHandles() != 0) return kFail;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   SetMetaRecord meta;
-  if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);
+  if (!ReadMeta(set_number, meta))
+    return Finish(lock, kFail, -8111);
   entry_count = meta.entry_count;
   estimated_total = meta.estimated_total;
   set_key = std::move(meta.set_key);
@@ -167,6 +193,7 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& estimated_total,
 int set_m::Set_page(unsigned const& set_number, unsigned const& start,
                     int const& count, std::vector<dset_post_t>& out) {
   if (!writable_) return -8112;
+  if (OwnHandles() != 0) return -8104;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   // Positions are computed in 64 bits: a negative or oversized count reads to
@@ -195,10 +222,12 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
 
 int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   constexpr int kFail = -8100;
+  if (OwnHandles() != 0) return kFail;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
   SetMetaRecord meta;
-  if (!ReadMeta(set_number, meta)) return Finish(lock, kFail, -8111);
+  if (!ReadMeta(set_number, meta))
+    return Finish(lock, kFail, -8111);
   std::string bytes;
   const int rc = SetGet(query_table_, SetDbt(meta.set_key), bytes);
   if (rc == DB_NOTFOUND) {
@@ -208,7 +237,7 @@ int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   SetQueryRecord q;
   unsigned check_point = 0;
   if (rc != 0 || !DecodeSetQueryRecord(SetBytes(bytes), q) ||
-      get_check_point(check_point) != 0)
+      GetCounter(kCheckPoint, check_point) != 0)
     return Finish(lock, kFail, -8111);
   dirty = q.time_sequence < check_point;
   return Finish(lock, 0, -8111);

@@ -39,6 +39,11 @@ bool EncodeSetMetaRecord(const SetMetaRecord& r, std::string& out);
 bool DecodeSetMetaRecord(std::span<const unsigned char> bytes,
                          SetMetaRecord& r);
 
+// The TS_TABLE counters' keys.
+inline constexpr const char* kCurSetNumber = "CUR_SETNUMBER";
+inline constexpr const char* kCheckPoint = "CHECK_POINT";
+inline constexpr const char* kTimeSequence = "TIME_SEQUENCE";
+
 // A counter value and a set number (the SETNUM_TABLE key) are 4 bytes.
 std::string EncodeSetU32(uint32_t v);
 bool DecodeSetU32(std::span<const unsigned char> bytes, uint32_t& v);

@@ -1,6 +1,7 @@
 // The store shared by forked request processes: handles opened once by the
-// parent, writers and readers in several processes at once, and a writer
-// killed part-way through a store.
+// parent, writers and readers in several processes at once, a writer killed
+// part-way through a store, a reader killed inside the engine, and a start-up
+// on what such a kill left.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,16 +129,20 @@ int g_stop_pipe = -1;
 int g_stop_after = 0;
 
 // In the child: tell the parent where the store stands, then wait to be killed.
-void StopHere(int writes_done) {
-  if (writes_done != g_stop_after) return;
+void StopNow() {
   char c = 1;
   if (::write(g_stop_pipe, &c, 1) != 1) ::_exit(3);
   for (;;) ::pause();
 }
 
-// Runs Set_insert in a child that is killed with SIGKILL after `writes` writes.
-void KillInsertAfter(set_m& store, const std::string& key,
-                     const std::vector<dset_post_t>& entries, int writes) {
+void StopHere(int writes_done) {
+  if (writes_done == g_stop_after) StopNow();
+}
+
+// Runs `work` in a child, which stops itself through a hook that calls
+// StopNow, and kills the child there with SIGKILL.
+template <typename Work>
+void KillWhereItStops(Work work) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t pid = ::fork();
@@ -145,10 +150,7 @@ void KillInsertAfter(set_m& store, const std::string& key,
   if (pid == 0) {
     ::close(fds[0]);
     g_stop_pipe = fds[1];
-    g_stop_after = writes;
-    set_m::set_insert_hook(StopHere);
-    unsigned n = 0;
-    store.Set_insert(key, "", 1, entries, "", "", n);
+    work();
     ::_exit(2);  // never reached: the hook waits for the kill
   }
   ::close(fds[1]);
@@ -161,47 +163,122 @@ void KillInsertAfter(set_m& store, const std::string& key,
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
-TEST_F(SetStoreTest, WriterKilledMidwayLeavesAServingStore) {
+// Runs Set_insert in a child that is killed after `writes` writes.
+void KillInsertAfter(set_m& store, const std::string& key,
+                     const std::vector<dset_post_t>& entries, int writes) {
+  KillWhereItStops([&] {
+    g_stop_after = writes;
+    set_m::set_insert_hook(StopHere);
+    unsigned n = 0;
+    store.Set_insert(key, "", 1, entries, "", "", n);
+  });
+}
+
+// Reads set `id` in a child that is killed inside the engine's read, with
+// the engine's latch and lock held.
+void KillReaderInsideEngine(set_m& store, unsigned id) {
+  KillWhereItStops([&] {
+    set_m::set_engine_read_hook(StopNow);
+    std::vector<dset_post_t> out;
+    store.Set_page(id, 0, -1, out);
+  });
+}
+
+TEST_F(SetStoreTest, WriterKilledMidwayLeavesNothingHalfStored) {
   // A new set has five writes (entries, meta, key, two counters), a refresh
-  // four (entries, meta, key, clock). The kill lands between two engine calls:
-  // one inside a call can leave the engine's shared mutexes held for good.
+  // four (entries, meta, key, clock). Killed between two of them, the writer
+  // leaves an unfinished transaction, which the check rolls back.
   for (int writes = 1; writes <= 5; ++writes) {
     SCOPED_TRACE("killed after write " + std::to_string(writes));
     const std::string key = "new" + std::to_string(writes);
-    const auto entries = MakeEntries(writes, 1000);
-    KillInsertAfter(*store_, key, entries, writes);
+    KillInsertAfter(*store_, key, MakeEntries(writes, 1000), writes);
+    ASSERT_EQ(store_->CheckSetDB(), 0);
 
-    unsigned id = 0, count = 0, total = 0;
+    unsigned id = 0, count = 0, total = 0, cur = 0;
     ASSERT_EQ(store_->Set_find(key, id, count, total), 0);
-    if (writes < 3) {
-      EXPECT_EQ(id, 0u);  // not findable before its key is written
-    } else {
-      EXPECT_NE(id, 0u);
-      EXPECT_EQ(count, entries.size());
-      EXPECT_EQ(ReadAll(id), entries);
-    }
-    // The next requests are served: the key stored again, and a new one.
+    EXPECT_EQ(id, 0u);
+    ASSERT_EQ(store_->get_cur_setnumber(cur), 0);
+    // The next requests are served, numbered as if the killed store never was.
     const auto again = MakeEntries(writes + 100, 7);
     const unsigned stored = Insert(key, again);
-    if (id != 0) {
-      EXPECT_EQ(stored, id);
-    }
+    EXPECT_EQ(stored, cur + 1);
     EXPECT_EQ(ReadAll(stored), again);
     const unsigned other = Insert("after" + std::to_string(writes), again);
-    EXPECT_NE(other, stored);
+    EXPECT_EQ(other, stored + 1);
     EXPECT_EQ(ReadAll(other), again);
   }
   for (int writes = 1; writes <= 4; ++writes) {
     SCOPED_TRACE("refresh killed after write " + std::to_string(writes));
     const std::string key = "old" + std::to_string(writes);
-    const unsigned id = Insert(key, MakeEntries(writes, 500));
+    const auto before = MakeEntries(writes, 500);
+    const unsigned id = Insert(key, before);
     KillInsertAfter(*store_, key, MakeEntries(writes + 50, 20), writes);
+    ASSERT_EQ(store_->CheckSetDB(), 0);
     unsigned found = 0, count = 0, total = 0;
     ASSERT_EQ(store_->Set_find(key, found, count, total), 0);
     EXPECT_EQ(found, id);
+    EXPECT_EQ(count, before.size());
+    EXPECT_EQ(ReadAll(id), before);
     EXPECT_EQ(Insert(key, MakeEntries(writes + 60, 3)), id);
     EXPECT_EQ(ReadAll(id), MakeEntries(writes + 60, 3));
   }
+}
+
+TEST_F(SetStoreTest, ReaderKilledInsideTheEngineIsRecoveredWithEverySet) {
+  const unsigned first = Insert("first", MakeEntries(1, 900));
+  const unsigned second = Insert("second", MakeEntries(2, 30));
+  KillReaderInsideEngine(*store_, first);
+  ASSERT_EQ(store_->CheckSetDB(), DB_RUNRECOVERY);
+  ASSERT_EQ(store_->RecoverSetDB(), 0);
+  EXPECT_EQ(store_->CheckSetDB(), 0);
+
+  EXPECT_EQ(ReadAll(first), MakeEntries(1, 900));
+  EXPECT_EQ(ReadAll(second), MakeEntries(2, 30));
+  unsigned found = 0, count = 0, total = 0;
+  ASSERT_EQ(store_->Set_find("second", found, count, total), 0);
+  EXPECT_EQ(found, second);
+  // Numbering goes on after every number handed out before.
+  EXPECT_EQ(Insert("third", MakeEntries(3, 5)), second + 1);
+  EXPECT_EQ(Insert("first", MakeEntries(4, 5)), first);
+}
+
+TEST(SetStoreStartup, ReuseRecoversAStoreLeftWithALatchHeld) {
+  TempDir dir;
+  // A server that stored a set, lost a request process inside the engine and
+  // was itself killed: nothing closed, a latch held.
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    set_m store("TEST", dir.str(), 0, true);
+    unsigned id = 0;
+    if (store.StartSetDB(false) != 0 ||
+        store.Set_insert("kept", "", 9, MakeEntries(5, 40), "", "", id) != 0 ||
+        id != 1)
+      ::_exit(1);
+    KillReaderInsideEngine(store, id);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(server, &status, 0), server);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  set_m store("TEST", dir.str(), 0, true);
+  bool recovered = false;
+  ASSERT_EQ(store.StartSetDB(true, &recovered), 0);
+  EXPECT_TRUE(recovered);
+  std::vector<dset_post_t> out;
+  ASSERT_EQ(store.Set_page(1, 0, -1, out), 0);
+  EXPECT_EQ(out, MakeEntries(5, 40));
+  unsigned id = 0;
+  ASSERT_EQ(store.Set_insert("next", "", 1, MakeEntries(6, 2), "", "", id), 0);
+  EXPECT_EQ(id, 2u);
+  ASSERT_EQ(store.CloseSetDB(), 0);
+
+  // A store closed in order is joined, not recovered.
+  set_m again("TEST", dir.str(), 0, true);
+  ASSERT_EQ(again.StartSetDB(true, &recovered), 0);
+  EXPECT_FALSE(recovered);
+  EXPECT_EQ(again.CloseSetDB(), 0);
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ std::string RunningServer::Output() const {
   return ReadText((out_dir_ / "out.txt").string());
 }
 
-int RunningServer::Interrupt(std::chrono::seconds limit) {
+int RunningServer::Interrupt(std::chrono::seconds limit, int signo) {
   if (pid_ <= 0) return -1;
-  ::kill(pid_, SIGINT);
+  ::kill(pid_, signo);
   int status = 0;
   bool ended = WaitFor(
       [&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);

@@ -68,8 +68,9 @@ class RunningServer {
   bool ready() const { return ready_; }
   pid_t pid() const { return pid_; }
   std::string Output() const;
-  // Sends SIGINT and waits for the exit status; -1 when it does not end.
-  int Interrupt(std::chrono::seconds limit = kPatience);
+  // Sends `signo` (SIGINT by default) and waits for the exit status; -1 when
+  // it does not end.
+  int Interrupt(std::chrono::seconds limit = kPatience, int signo = 2);
 
  private:
   TempDir out_dir_;

@@ -22,15 +22,6 @@ class DtarvinodFetch : public DtarvinodWithMembers {
     request.COUNTER = count;
     return Ask("GET_DOCUMENTS_FROM_RESULT", request);
   }
-
-  // The answer's documents as "server:document".
-  static Names Ids(const Cparameter_t& answer) {
-    Names names;
-    for (const Cdocument_t& d : answer.DOCUMENT)
-      names.push_back(std::to_string(d.Server_Id) + ":" +
-                      std::to_string(d.Document_Id));
-    return names;
-  }
 };
 
 // Three members whose hits merge by weight into the set

@@ -14,6 +14,7 @@
 
 #include "support/Loopback.h"
 #include "dserver/Process.h"
+#include "dserver/set_m.h"
 #include "support/RunProgram.h"
 #include "support/ServerHarness.h"
 #include "support/ServerTestFiles.h"
@@ -48,6 +49,18 @@ class DtarvinodServing : public ::testing::Test {
     return Ask(files_.port(), RequestText(kind), from);
   }
   std::string Log() const { return ReadText(files_.db() + "/tarvinod.log"); }
+  // The pid of a request process once it says it is ready; 0 if none does.
+  pid_t ReadyRequestProcess() {
+    std::smatch child;
+    std::regex ready("Child\\[(\\d+)\\] has been ready");
+    std::string out;
+    if (!WaitFor([&] {
+          out = server_->Output();
+          return std::regex_search(out, child, ready);
+        }))
+      return 0;
+    return std::stoi(child[1]);
+  }
 
   ServerFiles files_;
   std::unique_ptr<RunningServer> server_;
@@ -238,14 +251,9 @@ TEST_F(DtarvinodServing, ParallelRequestsLeaveWholeLogEntries) {
 TEST_F(DtarvinodServing, InterruptedChildLeavesParentServing) {
   Start();
   UniqueFd silent = ConnectLoopback(files_.port());
-  std::smatch child;
-  std::regex ready("Child\\[(\\d+)\\] has been ready");
-  std::string out;
-  ASSERT_TRUE(WaitFor([&] {
-    out = server_->Output();
-    return std::regex_search(out, child, ready);
-  }));
-  ASSERT_EQ(0, ::kill(std::stoi(child[1]), SIGINT));
+  const pid_t child = ReadyRequestProcess();
+  ASSERT_NE(child, 0);
+  ASSERT_EQ(0, ::kill(child, SIGINT));
   char byte;
   EXPECT_EQ(0, ::read(silent.get(), &byte, 1));
   EXPECT_TRUE(Has(AskKind("CHECK_STATUS"), "CHECK_STATUS_RESPONSE"));
@@ -253,18 +261,40 @@ TEST_F(DtarvinodServing, InterruptedChildLeavesParentServing) {
   EXPECT_EQ(std::string::npos, server_->Output().find("Statistics"));
 }
 
-TEST_F(DtarvinodServing, InterruptEndsServerCleanly) {
+TEST_F(DtarvinodServing, StopSignalsEndServerCleanly) {
+  // SIGTERM (kill's default) and a closed terminal's SIGHUP take SIGINT's path.
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    Start({}, "<RESULTSET MAX_RESULT_SIZE=\"1000\" SET_SIZE=\"1000\" REUSE=\"TRUE\"/>");
+    EXPECT_EQ(std::to_string(server_->pid()), ReadText(files_.pid_path()));
+    EXPECT_EQ(0, server_->Interrupt(kPatience, signo));
+    EXPECT_FALSE(Exists(files_.pid_path()));
+    std::string out = server_->Output();
+    EXPECT_NE(out.find("################## Statistics #################\n"
+                       "Total Work Count : 0\n"
+                       "###############################################\n"
+                       "[MESSAGE]:tarvinod has been terminated clearly..\n"),
+              std::string::npos)
+        << out;
+    // The store was closed in order: the next start joins it.
+    set_m store("sample", files_.db(), 0, true);
+    bool recovered = true;
+    EXPECT_EQ(0, store.StartSetDB(true, &recovered));
+    EXPECT_FALSE(recovered);
+    EXPECT_EQ(0, store.CloseSetDB());
+  }
+}
+
+TEST_F(DtarvinodServing, StopEndsAStuckRequestProcess) {
   Start();
-  EXPECT_EQ(std::to_string(server_->pid()), ReadText(files_.pid_path()));
+  // A client that connects and never sends: its request process waits.
+  UniqueFd silent = ConnectLoopback(files_.port());
+  const pid_t child = ReadyRequestProcess();
+  ASSERT_NE(child, 0);
+  ::kill(child, SIGSTOP);
   EXPECT_EQ(0, server_->Interrupt());
   EXPECT_FALSE(Exists(files_.pid_path()));
-  std::string out = server_->Output();
-  EXPECT_NE(out.find("################## Statistics #################\n"
-                     "Total Work Count : 0\n"
-                     "###############################################\n"
-                     "[MESSAGE]:tarvinod has been terminated clearly..\n"),
-            std::string::npos)
-      << out;
+  EXPECT_NE(::kill(child, 0), 0) << "the request process lives on";
 }
 
 TEST_F(DtarvinodServing, PidFileWriteLockHoldsHandledRequestsOnly) {

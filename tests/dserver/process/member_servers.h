@@ -55,6 +55,15 @@ class DtarvinodWithMembers : public ::testing::Test {
     return answer;
   }
 
+  // An answer's documents as "server:document".
+  static std::vector<std::string> Ids(const Cparameter_t& answer) {
+    std::vector<std::string> names;
+    for (const Cdocument_t& d : answer.DOCUMENT)
+      names.push_back(std::to_string(d.Server_Id) + ":" +
+                      std::to_string(d.Document_Id));
+    return names;
+  }
+
   static Cparameter_t Search(std::vector<std::string> tables, int method = 1) {
     Cparameter_t r;
     r.QUERY = "apple";

@@ -1,0 +1,43 @@
+// The parent's record of its request processes: each fork and each reap is
+// noted, and a request process that died by a signal has the result-set store
+// checked, since it may have died inside the storage engine. Used by the
+// parent's loop only, with SIGCHLD blocked, so nobody else reaps meanwhile.
+#ifndef TARVINO_DSERVER_REQUESTPROCESSES_H_
+#define TARVINO_DSERVER_REQUESTPROCESSES_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <set>
+
+class set_m;
+
+class RequestProcesses {
+ public:
+  void Forked(pid_t pid) { pids_.insert(pid); }
+  // `status` as waitpid gave it.
+  void Reaped(pid_t pid, int status);
+  // Some reaps went unrecorded: any of them may have died by a signal.
+  void LostTrack() { suspect_ = true; }
+
+  // When a request process died by a signal since the last call: asks the
+  // store whether it is consistent; when not, ends every request process
+  // (they all use the failed environment), recovers the store and prints one
+  // line saying so. A store that could not be recovered is tried again at the
+  // next call. Returns how many request processes were ended.
+  int MendStore(set_m& store);
+
+  // Waits up to `grace` for the running request processes to end, then ends
+  // the rest with SIGKILL; every one is reaped. Returns how many were ended.
+  int EndAll(std::chrono::milliseconds grace = std::chrono::milliseconds(0));
+
+  // Whether a request process died by a signal since the store was last
+  // checked.
+  bool suspect() const { return suspect_; }
+
+ private:
+  std::set<pid_t> pids_;  // forked and not yet reaped
+  bool suspect_ = false;
+};
+
+#endif  // TARVINO_DSERVER_REQUESTPROCESSES_H_
