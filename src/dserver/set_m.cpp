@@ -537,15 +537,20 @@ void set_m::AbandonHandles() {
   ForgetInherited();
   lock_file_.Close();
   // With the environment marked failed, each close returns at once without
-  // waiting for a latch; what they leave mapped is unmapped below.
+  // waiting for a latch; what they leave mapped is unmapped below, and what
+  // they leave allocated is kept reachable, as inherited handles are.
   if (env_ != nullptr) env_->set_flags(env_, DB_PANIC_ENVIRONMENT, 1);
   for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
                      &setpost_table_, &work_table_}) {
-    if (DB* db = std::exchange(*table, nullptr); db != nullptr)
+    if (DB* db = std::exchange(*table, nullptr); db != nullptr) {
       db->close(db, 0);
+      inherited_.push_back(db);
+    }
   }
-  if (DB_ENV* env = std::exchange(env_, nullptr); env != nullptr)
+  if (DB_ENV* env = std::exchange(env_, nullptr); env != nullptr) {
     env->close(env, 0);
+    inherited_.push_back(env);
+  }
   char real[PATH_MAX];
   if (::realpath(home.c_str(), real) == nullptr) return;
   const std::string regions = std::string(real) + "/__db.";
