@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -27,6 +28,18 @@
 std::unique_ptr<set_m> dsetm;
 
 namespace {
+
+// Engine handles this process must never use or close again (the parent's,
+// inherited over a fork, and those of a store given up for recovery), kept
+// for the rest of the process in storage that is never destroyed, so that
+// what hangs from them stays reachable and leak checkers do not count it.
+void SetAside(const void* handle) {
+  if (handle == nullptr) return;
+  using Handles = std::vector<const void*>;
+  alignas(Handles) static unsigned char storage[sizeof(Handles)];
+  static Handles* const kept = ::new (storage) Handles();
+  kept->push_back(handle);
+}
 
 constexpr const char* kLockFileName = "_SET_LOCK_FILE";
 constexpr const char* kLockFileText = "set lock file..\n";
@@ -414,11 +427,10 @@ int set_m::OpenSetDB() {
 
 void set_m::ForgetInherited() {
   if (env_ == nullptr || opener_ == g_pid) return;
-  // The handles stay reachable, so leak checkers do not count them.
   for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
                      &setpost_table_, &work_table_})
-    inherited_.push_back(std::exchange(*table, nullptr));
-  inherited_.push_back(std::exchange(env_, nullptr));
+    SetAside(std::exchange(*table, nullptr));
+  SetAside(std::exchange(env_, nullptr));
 }
 
 int set_m::OwnHandles() {
@@ -536,21 +548,15 @@ int set_m::CheckSetDB() {
 void set_m::AbandonHandles() {
   ForgetInherited();
   lock_file_.Close();
-  // With the environment marked failed, each close returns at once without
-  // waiting for a latch; what they leave mapped is unmapped below, and what
-  // they leave allocated is kept reachable, as inherited handles are.
+  // A close could wait for a latch the dead process holds, and on a failed
+  // environment would free the handle but not what hangs from it: the
+  // handles are set aside whole, as inherited ones are, and their regions
+  // unmapped below. Recoveries are rare; each keeps a few descriptors open.
   if (env_ != nullptr) env_->set_flags(env_, DB_PANIC_ENVIRONMENT, 1);
   for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
-                     &setpost_table_, &work_table_}) {
-    if (DB* db = std::exchange(*table, nullptr); db != nullptr) {
-      db->close(db, 0);
-      inherited_.push_back(db);
-    }
-  }
-  if (DB_ENV* env = std::exchange(env_, nullptr); env != nullptr) {
-    env->close(env, 0);
-    inherited_.push_back(env);
-  }
+                     &setpost_table_, &work_table_})
+    SetAside(std::exchange(*table, nullptr));
+  SetAside(std::exchange(env_, nullptr));
   char real[PATH_MAX];
   if (::realpath(home.c_str(), real) == nullptr) return;
   const std::string regions = std::string(real) + "/__db.";

@@ -143,7 +143,6 @@ class set_m : public set_db_t {
   bool writable_;
   StoreLockFile lock_file_;  // this process's descriptor of _SET_LOCK_FILE
   pid_t opener_ = 0;
-  std::vector<const void*> inherited_;  // set aside by ForgetInherited
 };
 
 // The server's store, opened by the parent at start-up and inherited by
