@@ -277,11 +277,11 @@ void BM_AdversarialCompounds(benchmark::State& state) {
 // Irregular and derived predicates on a dictionary of their own: 1,000
 // active and stative predicative nouns with every derivational suffix form,
 // and irregular stems of each class with the forms their restorations read.
-struct Predicates {
+struct IrregularPredicates {
   TempDir root;
   PrivateDictionaries dics;
   Words words;
-  Predicates() {
+  IrregularPredicates() {
     XorShift rng;
     std::string list =
         "JOSA 이 1\nJOSA 로 12\nEOMI 다 3\nEOMI 고 1\nEOMI 아 1 3\nEOMI 어 1 3\n"
@@ -327,7 +327,7 @@ struct Predicates {
 };
 
 void BM_IrregularAndDerivedPredicates(benchmark::State& state) {
-  static const Predicates p;
+  static const IrregularPredicates p;
   RunWords(state, p.words);
 }
 
