@@ -1,6 +1,7 @@
 #include "dserver/dtarvinod.h"
 
 #include <fcntl.h>
+#include <getopt.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -320,8 +321,12 @@ int dtarvinod_main(int argc, char** argv) {
   }
   bool daemonMode = false;
   ::opterr = 0;
-  for (int option; (option = ::getopt(argc, argv, "DLvh")) != -1;) {
-    switch (option) {
+  // --help is -h spelled out, taken in its turn like the others.
+  static const struct option kLongOptions[] = {
+      {"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+  for (int flag;
+       (flag = ::getopt_long(argc, argv, "DLvh", kLongOptions, nullptr)) != -1;) {
+    switch (flag) {
       case 'D':
         daemonMode = true;
         break;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/HelpOption.h"
 #include "envtools/ORVU/om_m.h"
 
 namespace {
@@ -15,9 +16,10 @@ void usage(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const bool help = AsksForHelp(argc, argv);
+  if (argc != 2 || help) {
     usage(argc > 0 && argv[0] != nullptr ? argv[0] : "envgauge");
-    return 1;
+    return help ? 0 : 1;
   }
   const std::string directory = argv[1];
   std::cout << "DBDir:" << directory << std::endl;

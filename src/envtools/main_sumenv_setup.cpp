@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/HelpOption.h"
 #include "envtools/DirEntries.h"
 #include "envtools/EnvStatFile.h"
 #include "envtools/RealPath.h"
@@ -28,9 +29,10 @@ int Fail(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const bool help = AsksForHelp(argc, argv);
+  if (argc != 2 || help) {
     usage(argc > 0 && argv[0] != nullptr ? argv[0] : "sumenv_setup");
-    return 1;
+    return help ? 0 : 1;
   }
   const std::string argument = argv[1];
   std::cout << "DBDir:" << argument << std::endl;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Conversion.h"
+#include "common/HelpOption.h"
 #include "import/ImportClient.h"
 #include "import/ImportFileList.h"
 #include "import/ImportReport.h"
@@ -149,6 +150,10 @@ int Run(int argc, char** argv, T_DOC& doc, ImportRequestFn request,
         UniqueFd& log_fd) {
   if (argc == 2 && std::string(argv[1]).rfind("-v", 0) == 0) {
     std::cout << "tarvino_import ver 1.0.0 for TARVINO ver 2.0.1\n";
+    return 0;
+  }
+  if (AsksForHelp(argc, argv)) {
+    print_usage();
     return 0;
   }
   if (argc < 4) {

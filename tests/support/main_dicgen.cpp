@@ -2,9 +2,14 @@
 // word list (format in DicGen.h). Exit 0 on success, 1 with the reason.
 #include <cstdio>
 
+#include "common/HelpOption.h"
 #include "support/DicGen.h"
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::fputs("usage: tarvino_dicgen WORDLIST DIR\n", stdout);
+    return 0;
+  }
   if (argc != 3) {
     std::fputs("usage: tarvino_dicgen WORDLIST DIR\n", stderr);
     return 1;

@@ -21,14 +21,17 @@
 #include <string>
 
 #include "common/ClientLIB.h"
+#include "common/HelpOption.h"
 #include "support/ParameterJson.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: tarvino_client [--bind ADDR] [--distributed] HOST PORT KIND "
+    "[FIELDS]\n";
+
 int Usage(const std::string& why) {
-  std::cerr << "tarvino_client: " << why << "\n"
-            << "usage: tarvino_client [--bind ADDR] [--distributed] HOST PORT "
-               "KIND [FIELDS]\n";
+  std::cerr << "tarvino_client: " << why << "\n" << kUsage;
   return 64;
 }
 
@@ -50,6 +53,10 @@ bool ReadFields(const std::string& arg, std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::string bind;
   bool distributed = false;
   int i = 1;
