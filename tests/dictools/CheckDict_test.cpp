@@ -151,7 +151,7 @@ TEST_F(CheckDictTest, FilesChangedBehindLoadedSegmentsAreReported) {
       PatchByte(p.file, at, ReadBytes(file(p.file))[at] ^ p.mask);
     }
     ProgramResult run = CheckDict({root_.str()});
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, 1);  // a disagreeing verdict fails the run
     EXPECT_EQ(run.out, DicDirLine() + LoadedLines() + c.verdicts);
     for (const auto& [name, bytes] : pristine) WriteBytes(file(name), bytes);
   }
@@ -161,7 +161,7 @@ TEST_F(CheckDictTest, FailedLoads) {
   // Left by an older, smaller main dictionary, and published.
   ASSERT_GE(::shmget(0x30, 8, IPC_CREAT | 0644), 0);
   ProgramResult small = CheckDict({root_.str()});
-  EXPECT_EQ(small.exit_status, 0);
+  EXPECT_EQ(small.exit_status, 1);
   std::string tails_and_cn = LoadedLines();
   tails_and_cn.erase(0, tails_and_cn.find('\n') + 1);
   EXPECT_EQ(small.out,
@@ -172,7 +172,7 @@ TEST_F(CheckDictTest, FailedLoads) {
 
   fs::remove(file("DICCN.CON"));
   ProgramResult no_cn = CheckDict({root_.str()});
-  EXPECT_EQ(no_cn.exit_status, 0);
+  EXPECT_EQ(no_cn.exit_status, 1);
   EXPECT_TRUE(no_cn.out.ends_with("Shared Memory:DICCN.* Loading Failed...\n" +
                                   ToEucKr("바이너리사전파일로딩 오류")))
       << no_cn.out;
@@ -180,7 +180,21 @@ TEST_F(CheckDictTest, FailedLoads) {
   fs::remove(file("DICMAIN.DIC"));
   ProgramResult no_main = CheckDict({root_.str()});
   EXPECT_EQ(no_main.exit_status, 1);
-  EXPECT_EQ(no_main.out, DicDirLine());
+  EXPECT_EQ(no_main.out, DicDirLine() + file("DICMAIN.DIC").string() +
+                             ": No such file or directory\n");
+}
+
+TEST_F(CheckDictTest, ATruncatedDictionaryFailsTheRun) {
+  // Cut inside the bucket headers: neither copy can be read.
+  Bytes data = ReadBytes(file("DICPTAIL.DIC"));
+  data.resize(100);
+  WriteBytes(file("DICPTAIL.DIC"), data);
+  ProgramResult run = CheckDict({root_.str()});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.out.find("Shared Memory:DICTAIL Loading Fail...\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("agrees"), std::string::npos);
 }
 
 TEST_F(CheckDictTest, CommandLine) {
@@ -196,7 +210,8 @@ TEST_F(CheckDictTest, CommandLine) {
   std::string longest = "/" + std::string(88, 'r');
   ProgramResult run = CheckDict({longest});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.out, "dic_dir=" + longest + "/lib/k_dic\n");
+  EXPECT_EQ(run.out, "dic_dir=" + longest + "/lib/k_dic\n" + longest +
+                         "/lib/k_dic/DICMAIN.DIC: No such file or directory\n");
 }
 
 TEST_F(CheckDictTest, SegmentOfAnotherUserThatCannotBeAttached) {
