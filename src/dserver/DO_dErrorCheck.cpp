@@ -14,15 +14,29 @@ bool IsSkippableMemberCode(int32_t code) {
   return code == -1001 || code == -1105;
 }
 
+void FoldMemberError(const dt_Request_t& member, Cparameter_t& answer) {
+  const int32_t code = member.response.ERRCODE;
+  answer.ERRCODE = FoldedCode(member.server_id, code);
+  answer.ERRMSG = "Server " + std::to_string(member.server_id) +
+                  " error code=" + std::to_string(code) +
+                  " [error message=" + member.response.ERRMSG + "]";
+}
+
+bool FailWhenNoMemberAnswered(const std::vector<dt_Request_t>& members,
+                              Cparameter_t& answer) {
+  if (members.empty()) return false;
+  for (const dt_Request_t& member : members)
+    if (member.response.ERRCODE == 0) return false;
+  FoldMemberError(members.front(), answer);
+  return true;
+}
+
 int DO_dErrorCheck(const std::vector<dt_Request_t>& members,
                    const Cparameter_t& request, Cparameter_t& answer) {
   for (const dt_Request_t& member : members) {
     const int32_t code = member.response.ERRCODE;
     if (code == 0) continue;
-    answer.ERRCODE = FoldedCode(member.server_id, code);
-    answer.ERRMSG = "Server " + std::to_string(member.server_id) +
-                    " error code=" + std::to_string(code) +
-                    " [error message=" + member.response.ERRMSG + "]";
+    FoldMemberError(member, answer);
     std::cout << "Server " << member.server_id << "'Error=" << answer.ERRMSG
               << std::endl;
     if (code == kMemberSetGone) {

@@ -16,6 +16,16 @@
 // A member's error as the client sees it, in 32-bit wrapping arithmetic.
 int32_t FoldedCode(int32_t server_id, int32_t member_code);
 
+// Sets the answer's error to the member's, folded, with a message naming the
+// member, its code and its text.
+void FoldMemberError(const dt_Request_t& member, Cparameter_t& answer);
+
+// A search that asked members of which none answered has no result, not an
+// empty one: true, with the first member's folded error in the answer.
+// False (the answer untouched) when no member was asked or one answered.
+bool FailWhenNoMemberAnswered(const std::vector<dt_Request_t>& members,
+                              Cparameter_t& answer);
+
 // 0 after every member was looked at; the store's code (also in the answer)
 // when the repair of a stored set's stats for a -60009 failed.
 int DO_dErrorCheck(const std::vector<dt_Request_t>& members,

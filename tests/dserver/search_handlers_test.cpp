@@ -1,6 +1,7 @@
 // The search handlers against stand-in members and a real result-set store.
 #include <gtest/gtest.h>
 
+#include "dserver/ComposeSetKey.h"
 #include "dserver/dserver_handlers.h"
 #include "member_fixture.h"
 
@@ -287,6 +288,48 @@ TEST_F(Fold, MemberFailuresAreFoldedOrLeftOut) {
       EXPECT_EQ(StoredStats(answer.SET_ID), row.stats);
     }
   }
+}
+
+TEST_F(Fold, ASearchThatNoMemberAnsweredIsAnErrorNotAnEmptyResult) {
+  List(1, DeadPort());
+  AddMember(2, MemberFixture(1, 0.9, 0.1,
+                             "\"faults\":{\"RETRIEVE\":{\"error\":-1105}}"));
+  const std::string first_down =
+      "Server 1 error code=-1001 [error message=";
+  struct Row {
+    const char* name;
+    bool integrate;
+  } rows[] = {{"stored search", false}, {"integrated search", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Cparameter_t request = Search({"1.t1", "2.t1"}), answer;
+    request.INTEGRATE.Is_Used = row.integrate;
+    ASSERT_EQ(DO_dRetrieve(request, answer), 0);
+    EXPECT_EQ(answer.ERRCODE, -100000 - 1001);
+    EXPECT_TRUE(answer.ERRMSG.starts_with(first_down)) << answer.ERRMSG;
+    EXPECT_EQ(answer.SET_ID, 0u);
+    EXPECT_TRUE(answer.DOCUMENT_GROUP.empty());
+  }
+  unsigned set_number = 0, entries = 0, estimated = 0;
+  ASSERT_EQ(dsetm->Set_find(ComposeSetKey(Search({"1.t1", "2.t1"}), "RETRIEVE"),
+                            set_number, entries, estimated),
+            0);
+  EXPECT_EQ(set_number, 0u);
+
+  // A group of a multiple search over them fails the request the same way.
+  AddMember(3, MemberFixture(1));
+  Cparameter_t multiple = Search({"3.t1", "1.t1"}), answer;
+  multiple.GROUP_COUNT = {1, 1};
+  DO_dMultipleRetrieve(multiple, answer);
+  EXPECT_EQ(answer.ERRCODE, -100000 - 1001);
+  EXPECT_TRUE(answer.DOCUMENT_GROUP.empty());
+
+  // One member that answers keeps the partial answer.
+  Cparameter_t partial = Search({"1.t1", "3.t1"});
+  answer = Cparameter_t();
+  ASSERT_EQ(DO_dRetrieve(partial, answer), 0);
+  EXPECT_EQ(answer.ERRCODE, 0) << answer.ERRMSG;
+  EXPECT_EQ(answer.TOTAL_DF, 1u);
 }
 
 TEST_F(Fold, AllMembersAreAskedUpTo256And257AreRefusedWhole) {
