@@ -6,6 +6,7 @@
 #   demo_start BIN_DIR   starts everything; sets DEMO_WORK (the scratch
 #                        root), DEMO_PORT (dtarvinod's port) and DEMO_PIDS
 #   demo_stop            stops what demo_start started and removes DEMO_WORK
+#   (DEMO_WORK/stop.sh does the same from another shell)
 # dtarvinod gets its own IPC namespace, since the dictionary segments use
 # fixed keys, and a free port.
 
@@ -51,6 +52,12 @@ demo_start() {
     >"$DEMO_WORK/dtarvinod.out" 2>&1 &
   # The server first, so it never sees its members vanish mid-request.
   DEMO_PIDS=($! "${member_pids[@]}")
+  # How to stop them from another shell (scripts/demo.sh --keep).
+  # The server first, each gone before the next; the scratch root last.
+  printf '%s\n' "for pid in ${DEMO_PIDS[*]}; do" \
+    '  kill -INT "$pid" 2>/dev/null || continue' \
+    '  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done' \
+    'done' "rm -rf $(printf %q "$DEMO_WORK")" >"$DEMO_WORK/stop.sh"
   demo_wait_for_line "$DEMO_WORK/dtarvinod.out" '^listenfd : ' "${DEMO_PIDS[0]}"
 }
 

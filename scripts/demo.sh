@@ -4,15 +4,32 @@
 # English), starts dtarvinod in front of them on the sample configuration,
 # sends it a search, fetches the first page of the result and prints it, and
 # stops everything it started.
-#   scripts/demo.sh [QUERY]      (default: 서울)
+#   scripts/demo.sh [--keep] [QUERY]      (default: 서울)
+# --keep leaves dtarvinod and the members running and prints the port, the
+# client's path and how to stop them. DEMO_BIN=DIR uses the programs in DIR
+# instead of building (the guide's example test does).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+keep=false
+if [[ "${1:-}" == --keep ]]; then
+  keep=true
+  shift
+fi
 query=${1:-서울}
-bash "$top/scripts/build.sh"
-bin=$top/build/bin
+if [[ -n "${DEMO_BIN:-}" ]]; then
+  bin=$DEMO_BIN
+else
+  bash "$top/scripts/build.sh"
+  bin=$top/build/bin
+fi
 
 source "$top/scripts/demo-env.sh"
-trap demo_stop EXIT
+if $keep; then
+  # Only a start that failed is cleaned up.
+  trap '[[ $? -eq 0 ]] || demo_stop' EXIT
+else
+  trap demo_stop EXIT
+fi
 demo_start "$bin"
 work=$DEMO_WORK
 port=$DEMO_PORT
@@ -87,4 +104,14 @@ print("  server %s: %s" % (sys.argv[2], ", ".join(kinds)))
 PY
 done
 echo
-echo "== stopping dtarvinod and the members"
+if $keep; then
+  echo "== dtarvinod and the members keep running:"
+  echo "  dtarvinod:  port $port, pid ${DEMO_PIDS[0]}, configuration $work/server.xml"
+  echo "  client:     $bin/tarvino_client"
+  echo "  try:        $bin/tarvino_client 127.0.0.1 $port CHECK_STATUS"
+  echo "  the guide's examples, in this shell:"
+  echo "              export PORT=$port PATH=$bin:\$PATH"
+  echo "  stop them:  bash $work/stop.sh"
+else
+  echo "== stopping dtarvinod and the members"
+fi

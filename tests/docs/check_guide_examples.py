@@ -2,26 +2,49 @@
 """Runs every example of a Markdown guide and compares what it prints.
 
 An example is a ```console block: lines beginning with "$ " are commands
-(run by bash, with the built programs first on PATH and $PORT naming the
-demo's dtarvinod), the lines after a command up to the next one are what it
-prints. Output that is JSON is compared as JSON: key order and layout are
+(run by bash, with the built programs first on PATH), the lines after a
+command up to the next one are what it prints. A command that ends in a
+here-document (<<EOF or <<'EOF') takes the lines up to its terminator as
+its own. Output that is JSON is compared as JSON: key order and layout are
 free, an object shown matches one that holds at least its keys (so a guide
 may leave out what varies, such as SERVICE_TIME, or what is long), and
 numbers match within a millionth; anything else is compared line by line.
+
+The blocks between <!-- recipe --> and <!-- end of recipe --> are a recipe:
+their commands run one after another in one shell, from an empty directory,
+in private IPC and network namespaces (so its fixed ports and the
+dictionary segments' fixed keys meet nobody else's), with SRC naming the
+source tree. Every other example runs in a shell of its own with $PORT
+naming a running dtarvinod.
+
 Exits 1 after listing every example that differs, so a guide that went stale
 fails the build.
 
-usage: check_guide_examples.py GUIDE BIN_DIR PORT
+usage: check_guide_examples.py examples GUIDE BIN_DIR PORT
+       check_guide_examples.py recipe GUIDE BIN_DIR SRC
 """
 import json
 import os
+import re
+import signal
 import subprocess
 import sys
+import tempfile
+
+HEREDOC = re.compile(r"<<-?\s*'?(\w+)'?\s*$")
+MARK = '@@@ guide step done'
 
 
-def examples(text):
+def examples(lines):
+    """(line number, command, expected lines) of the console blocks."""
     block = None
-    for number, line in enumerate(text.splitlines(), 1):
+    heredoc = None
+    for number, line in lines:
+        if heredoc is not None:
+            block[-1][1] += '\n' + line
+            if line == heredoc:
+                heredoc = None
+            continue
         if block is None:
             if line.strip() == '```console':
                 block = []
@@ -31,8 +54,24 @@ def examples(text):
             block = None
         elif line.startswith('$ '):
             block.append([number, line[2:], []])
+            m = HEREDOC.search(line)
+            heredoc = m.group(1) if m else None
         elif block:
             block[-1][2].append(line)
+
+
+def split_guide(text):
+    """The numbered lines outside the recipe, and those inside it."""
+    outside, recipe = [], []
+    into = outside
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.strip() == '<!-- recipe -->':
+            into = recipe
+        elif line.strip() == '<!-- end of recipe -->':
+            into = outside
+        else:
+            into.append((number, line))
+    return outside, recipe
 
 
 def shown_in(expected, actual):
@@ -56,27 +95,92 @@ def same(expected, actual):
         return expected.strip().splitlines() == actual.strip().splitlines()
 
 
-def main(guide, bin_dir, port):
-    env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ['PATH'],
-               PORT=port)
+def report(guide, number, command, expected, printed, status=''):
+    print(f'{guide}:{number}: $ {command}\n'
+          f'--- the guide shows\n{expected}\n'
+          f'--- it printed{status}\n{printed}', file=sys.stderr)
+
+
+def run_examples(guide, steps, env):
     failures = 0
-    count = 0
-    with open(guide, encoding='utf-8') as f:
-        text = f.read()
-    for number, command, lines in examples(text):
-        count += 1
+    for number, command, lines in steps:
         expected = '\n'.join(lines)
         run = subprocess.run(['bash', '-c', command], env=env,
                              capture_output=True, text=True, timeout=300)
         if not same(expected, run.stdout):
             failures += 1
-            print(f'{guide}:{number}: $ {command}\n'
-                  f'--- the guide shows\n{expected}\n'
-                  f'--- it printed (status {run.returncode})\n{run.stdout}'
-                  f'{run.stderr}', file=sys.stderr)
-    print(f'{count} examples, {failures} differ')
-    return 1 if failures or count == 0 else 0
+            report(guide, number, command, expected, run.stdout + run.stderr,
+                   f' (status {run.returncode})')
+    return failures
+
+
+def run_recipe(guide, steps, env):
+    """One shell for every step; what each printed is cut out by a mark."""
+    script = ['ip link set lo up']
+    for index, (_, command, _) in enumerate(steps):
+        script += [command, f"printf '\\n{MARK} %d\\n' {index}"]
+    with tempfile.TemporaryDirectory() as scratch:
+        work = os.path.join(scratch, 'empty')
+        os.mkdir(work)
+        out_path = os.path.join(scratch, 'out')
+        err_path = os.path.join(scratch, 'err')
+        with open(out_path, 'w') as out, open(err_path, 'w') as err:
+            shell = subprocess.Popen(
+                ['unshare', '--ipc', '--net', 'bash', '-c', '\n'.join(script)],
+                cwd=work, env=env, stdout=out, stderr=err,
+                start_new_session=True)
+            try:
+                shell.wait(timeout=240)
+            except subprocess.TimeoutExpired:
+                pass
+            finally:
+                # Whatever a step left running (its process group is ours).
+                try:
+                    os.killpg(shell.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                shell.wait()
+        with open(out_path, encoding='utf-8', errors='replace') as f:
+            printed = f.read()
+        with open(err_path, encoding='utf-8', errors='replace') as f:
+            errors = f.read()
+        # What the recipe's servers said, for a recipe that went wrong.
+        for name in sorted(os.listdir(work)):
+            if name.endswith('.out'):
+                with open(os.path.join(work, name), encoding='utf-8',
+                          errors='replace') as f:
+                    tail = f.read().splitlines()[-15:]
+                errors += f'--- the end of {name}\n' + '\n'.join(tail) + '\n'
+    chunks = re.split(rf'\n{MARK} \d+\n', printed)
+    failures = 0
+    for index, (number, command, lines) in enumerate(steps):
+        expected = '\n'.join(lines)
+        if index >= len(chunks) - 1:
+            failures += 1
+            report(guide, number, command, expected, chunks[-1] + errors,
+                   ' (and the recipe stopped here)')
+            break
+        if not same(expected, chunks[index]):
+            failures += 1
+            report(guide, number, command, expected, chunks[index])
+    if failures:
+        print('--- the recipe\'s standard error\n' + errors, file=sys.stderr)
+    return failures
+
+
+def main(mode, guide, bin_dir, value):
+    env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ['PATH'])
+    with open(guide, encoding='utf-8') as f:
+        outside, recipe = split_guide(f.read())
+    if mode == 'recipe':
+        steps = list(examples(recipe))
+        failures = run_recipe(guide, steps, dict(env, SRC=value))
+    else:
+        steps = list(examples(outside))
+        failures = run_examples(guide, steps, dict(env, PORT=value))
+    print(f'{len(steps)} {mode} steps, {failures} differ')
+    return 1 if failures or not steps else 0
 
 
 if __name__ == '__main__':
-    sys.exit(main(*sys.argv[1:4]))
+    sys.exit(main(*sys.argv[1:5]))

@@ -1,13 +1,33 @@
 #!/usr/bin/env bash
-# Runs the examples of docs/guide.md against the demo's set-up (three
-# stand-in members behind dtarvinod) and fails when one prints something
-# other than the guide shows.
+# Runs docs/guide.md as a reader would: the by-hand recipe from an empty
+# directory, then `scripts/demo.sh --keep` and every other example against
+# the servers it leaves running. Fails when a step prints something other
+# than the guide shows.
 #   tests/docs/guide_examples.sh BIN_DIR
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$1
-source "$top/scripts/demo-env.sh"
-trap demo_stop EXIT
-demo_start "$bin"
-python3 "$top/tests/docs/check_guide_examples.py" "$top/docs/guide.md" "$bin" \
-  "$DEMO_PORT"
+check=$top/tests/docs/check_guide_examples.py
+status=0
+python3 "$check" recipe "$top/docs/guide.md" "$bin" "$top" || status=1
+
+demo_out=$(mktemp)
+stop=
+cleanup() {
+  [[ -n "$stop" ]] && bash "$stop"
+  rm -f "$demo_out"
+}
+trap cleanup EXIT
+if ! DEMO_BIN=$bin bash "$top/scripts/demo.sh" --keep >"$demo_out" 2>&1; then
+  cat "$demo_out" >&2
+  exit 1
+fi
+stop=$(sed -n 's/^  stop them:  bash //p' "$demo_out")
+port=$(sed -n 's/^ *export PORT=\([0-9]*\) .*/\1/p' "$demo_out")
+if [[ -z "$stop" || -z "$port" ]]; then
+  echo "demo.sh --keep did not say how to reach or stop its servers:" >&2
+  cat "$demo_out" >&2
+  exit 1
+fi
+python3 "$check" examples "$top/docs/guide.md" "$bin" "$port" || status=1
+exit "$status"
