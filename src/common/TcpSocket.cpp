@@ -89,7 +89,9 @@ int MakeListenSocket(int port) {
     if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
       break;
     if (attempt == 3) {
+      const int saved = errno;
       std::puts("[ERROR] Binding Error !! : Use other port ..");
+      std::printf("[ERROR] port %d: %s\n", port, std::strerror(saved));
       return -1;
     }
     std::printf("[ERROR] Binding Error!! %d try ..\n", attempt);

@@ -19,10 +19,12 @@ PLOX_t::PLOX_t() : current(members.end()) {}
 
 int PLOX_t::parse_PLOX(const std::string& path) {
   std::cout << "FILE : " << path << std::endl;
+  parse_error.clear();
   TarvinoDomParser parser;
   if (const int rc = parser.CallXercesXMLParser(path.c_str(), "XML_FILE");
       rc != 0) {
     std::cout << "DOM Parser Error!!" << std::endl;
+    parse_error = parser.GetLastError();
     return rc;
   }
   // The wrapper upper-cases names; members are the elements named exactly

@@ -55,6 +55,8 @@ class PLOX_t {
   // Ascending server ids; the handlers walk them with `current`.
   Members members;
   Members::iterator current;
+  // The parser's text when parse_PLOX could not parse the file, else empty.
+  std::string parse_error;
 
  private:
   bool auto_conf_ = false;

@@ -3,6 +3,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -125,14 +126,23 @@ int ServerConfig::convert_code_euckr2utf8(const std::string& text,
 
 int ServerConfig::ParseServerConfig(const std::string& fileName) {
   std::string raw;
-  FileUtil().ReadFile2(fileName, raw);
-  if (raw.empty()) return -1;
+  if (FileUtil().ReadFile2(fileName, raw) != 0) {
+    parse_failure = std::strerror(errno);
+    return -1;
+  }
+  if (raw.empty()) {
+    parse_failure = "the file is empty";
+    return -1;
+  }
   std::string text;
   convert_code_euckr2utf8(raw, text);
 
   TarvinoDomParser wrapper;
   int result = wrapper.CallXercesXMLParser(text.c_str(), "XML_BUFFER");
-  if (result != 0) return result;
+  if (result != 0) {
+    parse_failure = wrapper.GetLastError();
+    return result;
+  }
   parser = &wrapper;
   xercesc::DOMDocument* document = wrapper.GetDocument();
   std::string encoding = StrX(document->getXmlEncoding()).localForm();

@@ -93,6 +93,10 @@ class ServerConfig {
   // this server only, for tests and sites that want a tighter bound.
   int32_t BODY_TIMEOUT = 0;
 
+  // Why ParseServerConfig could not read or parse the file (the system's
+  // text, or the parser's with its line and column); empty otherwise.
+  std::string parse_failure;
+
  private:
   // The element's rows of the configuration table: 0, or kConfigRefused.
   int ReadRows(const xercesc::DOMNode* node, const char* element,

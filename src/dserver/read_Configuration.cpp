@@ -16,6 +16,8 @@ int read_Configuration(const std::string& fileName) {
   if (result == kConfigRefused) return result;
   if (result != 0) {
     std::cout << "Config File Parsing Error !! " << std::endl;
+    std::cout << "[ERROR] " << fileName << ": " << config.parse_failure
+              << std::endl;
     return result;
   }
   for (const ConfigRow& row : ConfigRows()) {
