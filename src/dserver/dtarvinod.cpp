@@ -21,6 +21,7 @@
 #include "dserver/PLOX_t.h"
 #include "dserver/RequestProcesses.h"
 #include "dserver/RunFile.h"
+#include "dserver/StartupGuards.h"
 #include "dserver/ServerConfig.h"
 #include "dserver/ServerLog.h"
 #include "dserver/child_main.h"
@@ -95,9 +96,23 @@ void MapRevokeFlag() {
 // Reads the member directory and asks every member for its schemas; a
 // directory that cannot be read ends the start-up.
 int start_member_directory() {
-  if (plox.parse_PLOX(plox_xml_file) != 0) {
+  if (const int rc = plox.parse_PLOX(plox_xml_file); rc != 0) {
     std::cout << "PLOX file should be in database directory - "
               << plox_xml_file << std::endl;
+    // The line above says the same for a file that is missing, one that is
+    // not XML and one with a member short of an attribute.
+    struct stat st {};
+    if (::stat(plox_xml_file.c_str(), &st) != 0) {
+      std::cout << "[ERROR] " << plox_xml_file << ": " << std::strerror(errno)
+                << std::endl;
+    } else if (rc == 1) {
+      std::cout << "[ERROR] " << plox_xml_file
+                << ": a Server element lacks the attribute named above"
+                << std::endl;
+    } else {
+      std::cout << "[ERROR] " << plox_xml_file
+                << " cannot be parsed: " << plox.parse_error << std::endl;
+    }
     return 1;
   }
   plox.fill_ServerSchemas(false);
@@ -356,6 +371,11 @@ int dtarvinod_main(int argc, char** argv) {
     std::cout << "Configuration File is not for DTARVINO Server" << std::endl;
     return kStartFailed;
   }
+  // Refused before anything is made: a second server would destroy this
+  // directory's result sets, and a server without dictionaries would fail
+  // every request, CHECK_STATUS included.
+  if (LockDatabaseDirectory() != 0) return kStartFailed;
+  if (LoadDictionariesOnce() != 0) return kStartFailed;
   IgnoreStopSignals();
   listenfd = MakeListenSocket(config.PORT);
   if (listenfd < 0) return kStartFailed;
@@ -376,6 +396,8 @@ int dtarvinod_main(int argc, char** argv) {
   }
   if (initiallize() != 0) {
     std::cout << "[ERROR] Parent initialize error!! " << std::endl;
+    // No pid file may name a server that is not running.
+    ::unlink(config.PID_PATH.c_str());
     return kStartFailed;
   }
   // Keeps the XML platform up for the server's life, so each request process

@@ -115,7 +115,10 @@ TEST(DtarvinodCommandLine, PortInUseEndsStartUp) {
   ProgramResult result = RunProgram(kProgram, {config});
   EXPECT_EQ(1, result.exit_status);
   EXPECT_NE(std::string::npos,
-            result.out.find("[ERROR] Binding Error !! : Use other port ..\n"));
+            result.out.find("[ERROR] Binding Error !! : Use other port ..\n"
+                            "[ERROR] port " + std::to_string(taken.port) +
+                            ": Address already in use\n"))
+      << result.out;
 }
 
 }  // namespace

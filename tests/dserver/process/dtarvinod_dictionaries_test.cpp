@@ -1,7 +1,7 @@
-// dtarvinod's request processes load the analyser dictionaries below the
-// product root: the first one creates the nine segments, later ones attach,
-// and a missing main dictionary ends the request process with a line that
-// names it.
+// dtarvinod loads the analyser dictionaries below the product root once at
+// start-up, creating the nine segments, and its request processes attach
+// them; a missing main dictionary refuses the start with a line that names
+// it.
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -45,9 +45,9 @@ TEST(DtarvinodDictionaries, RequestProcessesLoadTheGeneratedDictionaries) {
   }
   shmid_ds main{};
   ASSERT_EQ(::shmctl(::shmget(SHMKEY_MAINDIC, 0, 0), IPC_STAT, &main), 0);
-  EXPECT_NE(main.shm_cpid, server.pid());  // made by a request process
+  EXPECT_NE(main.shm_cpid, server.pid());  // made by the start-up's loader
 
-  // The next request process attaches what the first one filled.
+  // The next request process attaches what the start-up filled.
   EXPECT_TRUE(StatusAnswered(files.port()));
   shmid_ds again{};
   ASSERT_EQ(::shmctl(::shmget(SHMKEY_MAINDIC, 0, 0), IPC_STAT, &again), 0);
@@ -57,20 +57,17 @@ TEST(DtarvinodDictionaries, RequestProcessesLoadTheGeneratedDictionaries) {
   RemoveSegments();
 }
 
-TEST(DtarvinodDictionaries, MissingMainDictionaryIsNamedAndNothingIsAnswered) {
+TEST(DtarvinodDictionaries, AMissingMainDictionaryRefusesTheStartNamingIt) {
   RemoveSegments();
   ServerFiles files;
   ASSERT_EQ("", files.dictionary_error());
   const std::string missing = files.root() + "/lib/k_dic/DICMAIN.DIC";
   std::filesystem::remove(missing);
-  RunningServer server(BinPath("dtarvinod"), files.WriteConfig());
-  ASSERT_TRUE(server.ready()) << server.Output();
-
-  EXPECT_FALSE(StatusAnswered(files.port()));
-  EXPECT_TRUE(WaitFor(
-      [&] { return server.Output().find(missing) != std::string::npos; }))
-      << server.Output();
+  ProgramResult run = RunProgram(BinPath("dtarvinod"), {files.WriteConfig()});
+  EXPECT_EQ(1, run.exit_status);
+  // The loader's own line, on standard error.
+  EXPECT_NE((run.out + run.err).find(missing), std::string::npos)
+      << run.out << run.err;
   EXPECT_LT(::shmget(SHMKEY_MAINDIC, 0, 0), 0);
-  EXPECT_EQ(0, server.Interrupt());
   RemoveSegments();
 }
