@@ -298,7 +298,9 @@ TEST(Transport, ListenOnATakenPortGivesUpAfterThreeTries) {
   EXPECT_EQ(CapturedStdout(),
             "[ERROR] Binding Error!! 1 try ..\n"
             "[ERROR] Binding Error!! 2 try ..\n"
-            "[ERROR] Binding Error !! : Use other port ..\n");
+            "[ERROR] Binding Error !! : Use other port ..\n"
+            "[ERROR] port " + std::to_string(taken.port) +
+                ": Address already in use\n");
 }
 
 TEST(Transport, ReadnAndWritenCounts) {
