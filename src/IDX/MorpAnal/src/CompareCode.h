@@ -5,7 +5,7 @@
 #ifndef TARVINO_IDX_COMPARECODE_H_
 #define TARVINO_IDX_COMPARECODE_H_
 
-#include "IDX/IDX.2001/IdxTypes.h"
+#include "IDX/MorpAnal/dict/src/IdxTypes.h"
 
 // One allomorph rule: the particle whose first syllable is code[0] follows a
 // syllable without (rule 1) or with (rule 2) a final consonant.

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "IDX/IDX.2001/IdxTypes.h"
+#include "IDX/MorpAnal/dict/src/IdxTypes.h"
 #include "IDX/MorpAnal/dict/src/HANGUL.h"
 
 constexpr int kMaxReadings = 100;         // analyses of one word

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "IDX/IDX.2001/IdxTypes.h"
+#include "IDX/MorpAnal/dict/src/IdxTypes.h"
 #include "IDX/MorpAnal/dict/src/HANGUL.h"
 
 // Numeral classes, the info of a numeral word.

@@ -1,5 +1,7 @@
-// The indexer's and analyser's fixed-width integer names. Plain aliases:
-// repeating one of them elsewhere with the same type is harmless.
+// The indexer's and analyser's fixed-width integer names, kept with the
+// dictionary store so that the analyser and the indexer above it both include
+// downward. Plain aliases: repeating one of them elsewhere with the same type
+// is harmless.
 #ifndef TARVINO_IDX_IDXTYPES_H_
 #define TARVINO_IDX_IDXTYPES_H_
 
