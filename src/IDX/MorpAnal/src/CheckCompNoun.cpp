@@ -46,12 +46,6 @@ struct tSTACK {
   DWORD add_level;
 };
 
-// Bound nouns (30), numerals (36), pronouns (37, 38) and 41 are no compound
-// parts.
-bool KeptCode(unsigned c) {
-  return (c >= 31 && c <= 35) || c == 39 || c == 40 || (c >= 90 && c <= 94);
-}
-
 struct Split {
   const HANGUL* w = nullptr;
   int n = 0;
@@ -79,7 +73,7 @@ struct Split {
       CDIC_RESULT& c = v.dic_result;
       c.ninfo = 0;
       for (int k = 0; k < kMaxGroupCodes && m.info[k] != 0; ++k)
-        if (KeptCode(m.info[k])) c.info[c.ninfo++] = m.info[k];
+        if (IsCompoundPartCode(m.info[k])) c.info[c.ninfo++] = m.info[k];
       if (c.ninfo == 0) continue;
       c.info[c.ninfo] = 0;
       c.len = m.len;

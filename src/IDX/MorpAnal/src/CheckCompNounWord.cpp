@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/TailDicSearch.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 
@@ -12,7 +13,6 @@ namespace {
 // Shorter words are left to the main dictionary: the compound dictionary
 // lists compounds of four syllables or more.
 constexpr UWORD kMinCompoundUnits = 4;
-constexpr DWORD kAfterCompoundMode = 1006;
 // The text of a morpheme fills tCNMORP_ITEM::Morpheme with its NUL.
 constexpr std::size_t kMaxCNText = sizeof(tCNMORP_ITEM::Morpheme) - 1;
 constexpr UBYTE kSuffixNoun = '9';

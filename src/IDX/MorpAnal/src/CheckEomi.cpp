@@ -13,17 +13,6 @@
 
 namespace {
 
-constexpr unsigned kInitialGiyeok = HangulOfSyllable(U'가').cho();
-constexpr unsigned kInitialNieun = HangulOfSyllable(U'나').cho();
-constexpr unsigned kInitialBieup = HangulOfSyllable(U'바').cho();
-constexpr unsigned kInitialSiot = HangulOfSyllable(U'사').cho();
-constexpr unsigned kFinalNieun = HangulOfSyllable(U'은').jong();
-constexpr unsigned kFinalMieum = HangulOfSyllable(U'음').jong();
-constexpr unsigned kFinalBieup = HangulOfSyllable(U'읍').jong();
-constexpr unsigned kVowelYa = HangulOfSyllable(U'야').jung();
-constexpr unsigned kVowelYae = HangulOfSyllable(U'얘').jung();
-constexpr unsigned kVowelYo = HangulOfSyllable(U'요').jung();
-
 bool Is(HANGUL u, char32_t syllable) { return u.j_code == SyllableCode(syllable); }
 
 bool InSet(HANGUL u, std::initializer_list<char32_t> syllables) {
@@ -265,7 +254,7 @@ void Auxiliary(const EndingWord& w, int first_jong_only, UWORD prefix) {
   if (first_jong_only) key[key_len++] = LoneFinal(w.u[0]);
   for (int i = 1; i < w.size; ++i) key[key_len++] = w.u[i];
 
-  if (b.info == 5) {
+  if (b.info == kConnectiveEndingAloneCode) {
     // A connective ending alone, the whole rest.
     if (!AddMorpheme(key, key_len, "BOJOEOMI") || !CountAndCopyPrefix(prefix)) Truncate(prefix);
     return;

@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxSegments = 128;
 // The bound noun after a compound unit's first syllable carries the one
 // dictionary code of a common noun.
-constexpr char kBoundNounCode[] = {30, 0};
+constexpr char kBoundNounLabel[] = {kBoundNounCode, 0};
 constexpr HANGUL kI = HangulOfSyllable(U'이');
 constexpr HANGUL kYeo = HangulOfSyllable(U'여');
 constexpr HANGUL kSip = HangulOfSyllable(U'십');
@@ -69,14 +69,14 @@ struct Segments {
 };
 
 bool AfterNoun(const Word& w, int from) {
-  return TopicMorpAnal(w.units + from, static_cast<UWORD>(w.len - from), 1003,
+  return TopicMorpAnal(w.units + from, static_cast<UWORD>(w.len - from), kAfterNounMode,
                        w.units[from - 1].jong()) != 0;
 }
 
 // A word whose dictionary prefix is longer than a one-syllable numeral is
 // that word (세계), not a numeral.
 bool LongerDictionaryWord(const Word& w) {
-  return TopicMorpAnal(w.units, static_cast<UWORD>(w.len), 1004, kNoFinal) > 1;
+  return TopicMorpAnal(w.units, static_cast<UWORD>(w.len), kLongestPrefixMode, kNoFinal) > 1;
 }
 
 // Pairs that cannot continue one numeral: 셋 after 삼, 삼 after 셋, 세 after 백.
@@ -106,7 +106,7 @@ int StoreUnitReadings(const Word& w, int numeral, bool marker, int unit_len, UWO
   if (marker) pieces[n++] = {w.units + numeral, 1, "PRE_UNIT"};
   const int head = idx != 0 ? idx : unit_len;
   pieces[n++] = {unit, head, "UNIT"};
-  if (head < unit_len) pieces[n++] = {unit + head, unit_len - head, kBoundNounCode};
+  if (head < unit_len) pieces[n++] = {unit + head, unit_len - head, kBoundNounLabel};
   Store(out[0], pieces, n);
 
   if (unit_len != 2 || unit + unit_len != w.units + w.len) return 1;
@@ -151,7 +151,7 @@ int EndOfNumeral(const Word& w, int numeral, WORD last, int mode, tMORP_RESULT* 
   }
   if (mode != 2) return 0;
   if (AfterNoun(w, numeral) ||
-      TopicMorpAnal(w.units + numeral, static_cast<UWORD>(w.len - numeral), 1002,
+      TopicMorpAnal(w.units + numeral, static_cast<UWORD>(w.len - numeral), kNounMode,
                     w.units[numeral - 1].jong()) != 0)
     return StoreNumeralAlone(w, numeral, out, count);
   return 0;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/src/MorpAnal.h"
 
 namespace {
@@ -17,7 +18,7 @@ bool IsIndexMorpheme(const tMORP_ITEM& m) {
   // "xsn jn" never select a morpheme; the stored terms depend on it.
   if (m.ninfo == 1 && std::strlen(label) > 3) return false;
   const unsigned first = m.info[0];
-  if ((first >= 32 && first <= 40) || first == 'n' || (first >= 90 && first <= 94))
+  if (IsIndexNounCode(first) || first == 'n' || IsSplitNounCode(first))
     return true;
   for (const char* listed : {"JUBMISA JN", "xsn jn", "xp", "90", "91", "92", "93", "94"})
     if (std::strcmp(label, listed) == 0) return true;
@@ -30,9 +31,9 @@ enum Split { kNone = 0, kFirstAlone = 1, kLastAlone = 2, kBoth = 3 };
 
 Split SplitOf(const tMORP_ITEM& m) {
   const char* label = MorphemeLabel(m);
-  if (m.info[0] == 90 || std::strcmp(label, "90") == 0) return kFirstAlone;
-  if (m.info[0] == 91 || std::strcmp(label, "91") == 0) return kLastAlone;
-  if (m.info[0] == 93 || std::strcmp(label, "93") == 0) return kBoth;
+  if (m.info[0] == kSplitFirstAloneCode || std::strcmp(label, "90") == 0) return kFirstAlone;
+  if (m.info[0] == kSplitLastAloneCode || std::strcmp(label, "91") == 0) return kLastAlone;
+  if (m.info[0] == kSplitBothCode || std::strcmp(label, "93") == 0) return kBoth;
   return kNone;
 }
 

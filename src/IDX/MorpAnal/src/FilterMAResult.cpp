@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/KscTables.h"
 #include "IDX/MorpAnal/src/ConvertInfo.h"
 
@@ -15,11 +16,10 @@ constexpr int kMaxIndexWords = 255;  // nIndex is one byte
 constexpr int kMaxTextReadings = std::extent_v<decltype(ITF_MA_RESULT::IMR)>;
 constexpr std::size_t kTextCapacity = sizeof(INDEX_ITEM::str);
 
-bool IsNounCode(unsigned c) { return c >= 32 && c <= 40; }
 bool EndsInNoun(const tMORP_RESULT& r) {
   if (r.nMorp == 0) return false;
   const unsigned c = r.MI[std::min<int>(r.nMorp, kMaxMorphemes) - 1].info[0];
-  return IsNounCode(c) || (c >= 90 && c <= 94);
+  return IsIndexNounCode(c) || IsSplitNounCode(c);
 }
 
 bool IsNumeralPart(const tMORP_ITEM& m) {
@@ -100,7 +100,7 @@ int FilterIndexWord(INDEX_WORD* index_words, const tMORP_RESULT* sMorpResult,
     std::size_t offset = 0;
     for (int j = 0; j < std::min<int>(r.nMorp, kMaxMorphemes); ++j) {
       const tMORP_ITEM& m = r.MI[j];
-      if (IsNounCode(m.info[0])) {
+      if (IsIndexNounCode(m.info[0])) {
         if (INDEX_ITEM* c = add()) {
           std::size_t len = 0;
           AppendText(*c, &len, m);

@@ -11,14 +11,6 @@
 
 namespace {
 
-constexpr unsigned kFinalDigeut = 8;   // ㄷ
-constexpr unsigned kFinalBieup = 19;   // ㅂ
-constexpr unsigned kFinalSiot = 21;    // ㅅ
-constexpr unsigned kFinalHieut = 29;   // ㅎ
-constexpr unsigned kInitialRieul = 7;  // ㄹ
-constexpr unsigned kInitialGiyeok = 2, kInitialDigeut = 5;
-constexpr unsigned kVowelYa = 5, kVowelYae = 6, kVowelYe = 12, kVowelYo = 19;
-
 // The stem morpheme's units, or null when there is no reading under
 // construction or the stem is not pre_morp_len units long.
 HANGUL* StemUnits(UWORD pre_morp_len) {

@@ -28,11 +28,6 @@ constexpr int kEnoughReadings = 14;
 UK_MORP_RES Working;
 UK_MORP_RES Final;
 
-constexpr unsigned FinalOf(char32_t syllable) { return HangulOfSyllable(syllable).jong(); }
-constexpr unsigned kFinalNieun = FinalOf(U'안'), kFinalDigeut = FinalOf(U'앋'),
-                   kFinalRieulOf = FinalOf(U'알'), kFinalMieum = FinalOf(U'암'),
-                   kFinalBieup = FinalOf(U'압'), kFinalSiot = FinalOf(U'앗');
-constexpr unsigned kInitialNieun = HangulOfSyllable(U'나').cho();
 
 bool IsSyllable(HANGUL u, std::u32string_view syllables) {
   return std::any_of(syllables.begin(), syllables.end(),
@@ -162,7 +157,7 @@ StemChoice PredicateStems(const HANGUL* w, int s0, HANGUL t1, HANGUL e0) {
       else if (is_D_bul(t0))
         c.Add(len, WithFinal(t0, kFinalDigeut));
     }
-    if (e0.cho() == kInitialNieun && is_R_bul(t0)) c.Add(len, WithFinal(t0, kFinalRieulOf));
+    if (e0.cho() == kInitialNieun && is_R_bul(t0)) c.Add(len, WithFinal(t0, kFinalRieul));
     return c;
   }
   if ((v == kVowelWa && IeungWith(e0, kVowelA)) || (v == kVowelWo && IeungWith(e0, kVowelEo)) ||
@@ -173,8 +168,8 @@ StemChoice PredicateStems(const HANGUL* w, int s0, HANGUL t1, HANGUL e0) {
     c.Add(len, Bare(WithVowel(t0, to)));
     return c;
   }
-  if (e0.cho() == 1 && e0.jung() == 2 &&
-      (e0.jong() == kFinalNieun || e0.jong() == kFinalRieulOf || e0.jong() == kFinalMieum ||
+  if (e0.cho() == kInitialFill && e0.jung() == kVowelFill &&
+      (e0.jong() == kFinalNieun || e0.jong() == kFinalRieul || e0.jong() == kFinalMieum ||
        e0.jong() == kFinalBieup)) {
     if (IeungWith(t0, kVowelEu) && HasFinal(t0)) {
       if (s0 > 0) c.Add(s0, w[s0 - 1]);

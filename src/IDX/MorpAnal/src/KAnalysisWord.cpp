@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr DWORD kNoSuffixMode = 1005;         // no suffix, derivation, compound
-constexpr DWORD kNoDerivationMode = 1006;     // no derivation, compound
-constexpr DWORD kUnitNounMode = 1001;
-constexpr DWORD kNounMode = 1002;
-
 bool Is(HANGUL u, char32_t syllable) { return u.j_code == SyllableCode(syllable); }
 
 // The word being analysed, copied with room for the unit the 퍼 procedure
@@ -113,7 +108,7 @@ void Adverb(const Word& wd, const DIC_RESULT& m) {
   HANGUL key[kMaxWordUnits + 1];
   std::copy(wd.w + m.len - 1, wd.w + wd.n, key);
   if (SearchJosaDic(key, static_cast<int>(wd.n - m.len), 0, res, &count) != 1) return;
-  bool auxiliary = std::any_of(res, res + count, [](const JEDIC_RESULT& r) { return r.info == 6; });
+  bool auxiliary = std::any_of(res, res + count, [](const JEDIC_RESULT& r) { return r.info == kAuxiliaryParticleCode; });
   if (auxiliary && AddParticleMorpheme(wd.w, wd.n, m.len, 0, res, count)) CountReading();
 }
 
@@ -138,7 +133,7 @@ void Noun(Word& wd, int index) {
   const UWORD saved_morphemes = Morpheme_Index;
 
   // A suffix, when no match of its own covers the noun and the suffix.
-  if (wd.mode != kNoSuffixMode && m.jong == 0) {
+  if (wd.mode != kAfterNounNoSuffixMode && m.jong == 0) {
     const HANGUL s = wd.w[m.len];
     const JubmiRow* row = FindJubmi(s);
     bool covered = false;
@@ -175,7 +170,7 @@ void Noun(Word& wd, int index) {
     if (CopulaMayFollow(wd.w, wd.n, m.len)) {
       if (Try([&] { return CheckIda(copy.u, static_cast<UWORD>(rest), 0); }) != 0) return;
     }
-    if (wd.mode != kNoSuffixMode && wd.mode != kNoDerivationMode) {
+    if (wd.mode != kAfterNounNoSuffixMode && wd.mode != kAfterCompoundMode) {
       const UWORD cls = DerivationClass(m.info);
       Scratch again;
       again.PushRange(wd.w + m.len - 1, rest + 1);
@@ -192,14 +187,11 @@ void Noun(Word& wd, int index) {
   RestoreReading(saved_morphemes);
   m.len = saved_len;
 
-  if (wd.mode == kNoSuffixMode || wd.mode == kNoDerivationMode) return;
-  bool other = false;
-  for (int i = 0; i < kMaxGroupCodes && m.info[i] != 0; ++i) {
-    const unsigned c = m.info[i];
-    other |= !(c == 30 || c == 31 || c == 36 || c == 37 || c == 38 || c == 41);
-  }
+  if (wd.mode == kAfterNounNoSuffixMode || wd.mode == kAfterCompoundMode) return;
+  bool starts = false;
+  for (int i = 0; i < kMaxGroupCodes && m.info[i] != 0; ++i) starts |= StartsCompoundCode(m.info[i]);
   const int rest_now = wd.n - m.len;
-  if (other && m.len >= 2 && rest_now >= 2 && m.jong == 0) TryCompound(wd, m.len, m.info[0]);
+  if (starts && m.len >= 2 && rest_now >= 2 && m.jong == 0) TryCompound(wd, m.len, m.info[0]);
 }
 
 // An epenthetic 으 after the syllable at *pos (먹으니, 먹은, 나은): a bare 으
@@ -212,8 +204,8 @@ bool SkipEpentheticEu(const HANGUL* w, int n, int* pos, int* chk) {
   if (eu.cho() != kInitialIeung || eu.jung() != kVowelEu) return true;
   if (!HasFinal(eu)) {
     if (*pos + 2 == n) return false;
-  } else if (eu.jong() == 5 || eu.jong() == kFinalRieul || eu.jong() == 19 ||
-             eu.jong() == 17) {  // 은 을 읍 음
+  } else if (eu.jong() == kFinalNieun || eu.jong() == kFinalRieul || eu.jong() == kFinalBieup ||
+             eu.jong() == kFinalMieum) {  // 은 을 읍 음
     *chk = 1;
   } else {
     return false;
@@ -296,15 +288,15 @@ void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
   const UWORD after = static_cast<UWORD>(wd.n - m.len);
   const UWORD stem_len = m.len;
   UWORD pos = static_cast<UWORD>(last), chk = 0;
-  if (code <= 55) {  // ㅅ and ㄷ: 나아 = 낫 + 아, 들어 = 듣 + 어, 나은 = 낫 + ㄴ
+  if (kSIrregularCodes.Has(code) || kDIrregularCodes.Has(code)) {  // ㅅ and ㄷ: 나아 = 낫 + 아, 들어 = 듣 + 어, 나은 = 낫 + ㄴ
     if (wd.n <= m.len || m.jong != 0) return;
-    if ((code == 55 ? D_IrrProc(at, after, stem_len) : S_IrrProc(at, after, stem_len)) == 0)
+    if ((kDIrregularCodes.Has(code) ? D_IrrProc(at, after, stem_len) : S_IrrProc(at, after, stem_len)) == 0)
       return;
     int p = last, c = 0;
     if (!SkipEpentheticEu(copy.u, copy.n, &p, &c)) return;
     pos = static_cast<UWORD>(p);
     chk = static_cast<UWORD>(c);
-  } else if (code <= 57) {  // ㅂ: 추운 = 춥 + ㄴ, 도와 = 돕 + 아
+  } else if (kBIrregularCodes.Has(code)) {  // ㅂ: 추운 = 춥 + ㄴ, 도와 = 돕 + 아
     if (m.jong != 0 && wd.n >= 3 && m.len == wd.n && Is(wd.w[wd.n - 2], U'스') &&
         Is(wd.w[wd.n - 1], U'런')) {
       HANGUL n = LoneFinal(wd.w[wd.n - 1]);
@@ -313,11 +305,11 @@ void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
     }
     if (m.jong != 0 || WholeWord(wd, m)) return;
     if (B_IrrProc(at, after, stem_len, &pos, &chk) == 0) return;
-  } else if (code <= 59) {  // ㅎ: the rewritten syllable begins the ending
+  } else if (kHIrregularCodes.Has(code)) {  // ㅎ: the rewritten syllable begins the ending
     if (wd.n <= m.len && m.jong == 0) return;
     if (H_IrrProc(at, after, stem_len, &pos, &chk) == 0) return;
     --pos;
-  } else if (code <= 64) {  // 르: 불러 = 부르 + 어, from the syllable before
+  } else if (kRueIrregularCodes.Has(code)) {  // 르: 불러 = 부르 + 어, from the syllable before
     if (RUE_IrrProc(at, after, stem_len, &pos) == 0) return;
     --pos;
   } else {  // ㅡ: 써서 = 쓰 + 어서 over the lengthened copy
@@ -348,7 +340,7 @@ void Reo(const Word& wd, const DIC_RESULT& m) {
   const int rest = wd.n - m.len;
   Scratch e;
   e.PushRange(wd.w + m.len - 1, rest + 1);
-  if (rest >= 1 && e.u[1].cho() == 7 && e.u[1].jung() == kVowelEo) {  // 러
+  if (rest >= 1 && e.u[1].cho() == kInitialRieul && e.u[1].jung() == kVowelEo) {  // 러
     e.u[1].set_cho(kInitialIeung);
     TryEomi(e, rest, 0);
   } else {
@@ -360,10 +352,13 @@ void Rieul(const Word& wd, const DIC_RESULT& m) {
   if (wd.n <= m.len && m.jong == 0) return;
   const HANGUL last = wd.w[m.len - 1];
   if (m.jong != 0) {
-    if (last.jong() != 5 && last.jong() != kFinalRieul && last.jong() != 19) return;
+    if (last.jong() != kFinalNieun && last.jong() != kFinalRieul && last.jong() != kFinalBieup)
+      return;
   } else {
     const HANGUL next = wd.w[m.len];
-    if (next.cho() != 4 && next.cho() != 9 && next.cho() != 11 && !Is(next, U'오')) return;
+    if (next.cho() != kInitialNieun && next.cho() != kInitialBieup && next.cho() != kInitialSiot &&
+        !Is(next, U'오'))
+      return;
   }
   Stem().Morpheme[m.len - 1].set_jong(kFinalRieul);
   const int rest = wd.n - m.len;
@@ -379,9 +374,9 @@ void Contracted(const Word& wd, const DIC_RESULT& m, unsigned code) {
   if (HasFinal(written) && written.jong() != kFinalSsangSiot) return;
   HANGUL stem = WithFinal(written, kNoFinal);
   unsigned vowel = kVowelEo;
-  if (code <= 71) {
+  if (kHaContractedCodes.Has(code)) {
     stem = HangulOfSyllable(U'하');
-  } else if (code == 72) {
+  } else if (kWaWoContractedCodes.Has(code)) {
     if (written.jung() == kVowelWa) {
       stem.set_jung(kVowelO);
       vowel = kVowelA;
@@ -390,7 +385,7 @@ void Contracted(const Word& wd, const DIC_RESULT& m, unsigned code) {
     } else {
       return;
     }
-  } else if (code <= 74) {
+  } else if (kYeoContractedCodes.Has(code)) {
     stem.set_jung(kVowelI);
   } else {
     stem.set_jung(kVowelOe);
@@ -407,19 +402,23 @@ void Contracted(const Word& wd, const DIC_RESULT& m, unsigned code) {
 void AnalyseMatch(Word& wd, int index) {
   const DIC_RESULT& m = wd.matches[index];
   const unsigned code = m.info[0];
-  if (code >= 1 && code <= 5) return Adverb(wd, m);
-  if (code == 10) {
+  if (kAdverbCodes.Has(code)) return Adverb(wd, m);
+  if (code == kInterjectionCode) {
     if (WholeWord(wd, m)) CountReading();
     return;
   }
-  if (code >= 20 && code <= 22) return Adnominal(wd, m);
+  if (kAdnominalCodes.Has(code)) return Adnominal(wd, m);
   if (IsNounCode(code)) return Noun(wd, index);
-  if (code >= 50 && code <= 52) return Regular(wd, m);
-  if ((code >= 53 && code <= 59) || (code >= 63 && code <= 66)) return Restored(wd, m, code);
-  if (code == 60) return Peo(wd, m);
-  if (code == 61 || code == 62) return Reo(wd, m);
-  if (code == 67 || code == 68) return Rieul(wd, m);
-  if (code >= 69 && code <= 76) return Contracted(wd, m, code);
+  if (kRegularStemCodes.Has(code)) return Regular(wd, m);
+  if (kSIrregularCodes.Has(code) || kDIrregularCodes.Has(code) || kBIrregularCodes.Has(code) ||
+      kHIrregularCodes.Has(code) || kRueIrregularCodes.Has(code) || kEuIrregularCodes.Has(code))
+    return Restored(wd, m, code);
+  if (kPeoCodes.Has(code)) return Peo(wd, m);
+  if (kReoCodes.Has(code)) return Reo(wd, m);
+  if (kRieulDroppingCodes.Has(code)) return Rieul(wd, m);
+  if (kHaContractedCodes.Has(code) || kWaWoContractedCodes.Has(code) ||
+      kYeoContractedCodes.Has(code) || kWaeContractedCodes.Has(code))
+    return Contracted(wd, m, code);
 }
 
 }  // namespace
@@ -437,7 +436,7 @@ DWORD KAnalysisWord(const HANGUL* h_word, UWORD h_word_len, DIC_RESULT* dic_resu
   for (int i = wd.count - 1; i >= 0 && MorpResult_Index < kMaxReadings; --i) {
     const unsigned first = dic_result[i].info[0];
     Morpheme_Index = 0;
-    if (mode == kUnitNounMode && first != 31) continue;
+    if (mode == kUnitNounMode && first != kUnitNounCode) continue;
     if (mode == kNounMode && !IsNounCode(first)) continue;
     if (!StartReading(wd, dic_result[i])) continue;
     AnalyseMatch(wd, i);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
@@ -14,11 +15,9 @@ namespace {
 
 bool CompleteSyllable(HANGUL u) {
   const unsigned cho = u.cho(), jung = u.jung(), jong = u.jong();
-  if (u.sign() != 1 || cho < 2 || cho > 20) return false;
-  if (jung < 3 || jung > 29) return false;
-  if (jung == 8 || jung == 9 || jung == 16 || jung == 17 || jung == 24 || jung == 25)
-    return false;
-  return jong >= 1 && jong <= 29 && jong != 18;
+  if (u.sign() != 1 || cho < kFirstInitial || cho > kLastInitial) return false;
+  if (jung < kFirstVowel || jung > kLastVowel || IsVowelGap(jung)) return false;
+  return jong >= kNoFinal && jong <= kLastFinal && jong != kFinalGap;
 }
 
 // Working areas of one word, kept out of the stack (the text analyses alone
@@ -105,7 +104,7 @@ int MorpAnal_J(HANGUL* han_word, int hword_len) {
   std::uint16_t matches = 0;
   MorpResult_Index = 0;
   if (SearchUserDic(han_word, hword_len, h_idx, DicMatches, &matches) != 0 &&
-      KAnalysisWord(han_word, len, DicMatches, matches, 1000) != 0)
+      KAnalysisWord(han_word, len, DicMatches, matches, kDriverMode) != 0)
     return 1;
 
   // A compound found decides the word, even when its readings cannot be
@@ -124,7 +123,7 @@ int MorpAnal_J(HANGUL* han_word, int hword_len) {
 
   if (SearchDic(han_word, hword_len, h_idx, DicMatches, &matches) == 0)
     return Unknown(han_word, hword_len);
-  if (KAnalysisWord(han_word, len, DicMatches, matches, 1000) != 0) return 1;
+  if (KAnalysisWord(han_word, len, DicMatches, matches, kDriverMode) != 0) return 1;
   return Unknown(han_word, hword_len);
 }
 

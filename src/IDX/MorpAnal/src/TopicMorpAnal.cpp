@@ -18,7 +18,7 @@ DWORD AfterNoun(const HANGUL* hword, UWORD len, DWORD mode, DWORD jong) {
   std::copy(hword, hword + len, word + 2);
   DIC_RESULT noun;
   noun.len = 2;
-  noun.info[0] = 32;
+  noun.info[0] = kCommonNounCode;
   DWORD r = KAnalysisWord(word, static_cast<UWORD>(len + 2), &noun, 1, mode);
   for (int i = 0; i < MorpResult_Index; ++i) {
     tMORP_RESULT& reading = MorpResult[i];
@@ -32,32 +32,34 @@ DWORD AfterNoun(const HANGUL* hword, UWORD len, DWORD mode, DWORD jong) {
 }  // namespace
 
 DWORD TopicMorpAnal(const HANGUL* hword, UWORD hword_len, DWORD mode, DWORD jong) {
-  if (hword_len == 0) return mode == 1002 ? 1 : 0;
+  if (hword_len == 0) return mode == kNounMode ? 1 : 0;
   if (GetJosaHeaderIndex(hword[0]) < 0 || hword_len > kMaxWordUnits) return 0;
-  if (mode == 1003 || mode == 1005 || mode == 1006) return AfterNoun(hword, hword_len, mode, jong);
-  if (mode < 1000 || mode > 1004 || (mode == 1002 && hword_len == 1)) return 0;
+  if (mode == kAfterNounMode || mode == kAfterNounNoSuffixMode || mode == kAfterCompoundMode)
+    return AfterNoun(hword, hword_len, mode, jong);
+  if (mode < kDriverMode || mode > kLongestPrefixMode || (mode == kNounMode && hword_len == 1))
+    return 0;
 
   DIC_RESULT matches[kMaxDicResults];
   std::uint16_t count = 0;
   if (SearchDic(hword, hword_len, GetJosaHeaderIndex(hword[0]), matches, &count) == 0) return 0;
-  if (mode == 1004) {
+  if (mode == kLongestPrefixMode) {
     const DIC_RESULT& longest = matches[count - 1];
     return longest.len - (longest.jong != 0 ? 1 : 0);
   }
-  if (mode == 1001) {
+  if (mode == kUnitNounMode) {
     bool found = false;
     for (int i = 0; i < count && !found; ++i) {
       for (int c = 0; c < kMaxGroupCodes && matches[i].info[c] != 0; ++c) {
-        if (matches[i].info[c] != 31) continue;
+        if (matches[i].info[c] != kUnitNounCode) continue;
         matches[i].info[1] = 0;
-        matches[i].info[0] = 31;
+        matches[i].info[0] = kUnitNounCode;
         found = true;
         break;
       }
     }
     if (!found) return 0;
   }
-  if (mode == 1002) {
+  if (mode == kNounMode) {
     // Only nouns of two or more syllables: the list ends before the first
     // one-syllable noun.
     int cut = 0;

@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr unsigned kFinalNieun = 5;  // ㄴ
-constexpr unsigned kFinalBieup = 19;  // ㅂ
-constexpr UWORD kActive = 33, kStative = 34;
+constexpr UWORD kActive = kActivePredicativeNounCode, kStative = kStativePredicativeNounCode;
 
 struct tVAJUBSA {
   UWORD word[5];

@@ -65,11 +65,11 @@ bool CopulaMayFollow(const HANGUL* w, int n, int q) {
 UWORD DerivationClass(const UBYTE* codes) {
   bool active = false, stative = false;
   for (int i = 0; i < kMaxGroupCodes && codes[i] != 0; ++i) {
-    active |= codes[i] == 33;
-    stative |= codes[i] == 34;
+    active |= codes[i] == kActivePredicativeNounCode;
+    stative |= codes[i] == kStativePredicativeNounCode;
   }
-  if (stative) return 34;
-  if (active) return 33;
+  if (stative) return kStativePredicativeNounCode;
+  if (active) return kActivePredicativeNounCode;
   return codes[0];
 }
 

@@ -7,26 +7,12 @@
 
 #include <string>
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/src/MorpRecords.h"
 
 // The unit of a syllable, for the built-in syllable lists.
 constexpr std::uint16_t SyllableCode(char32_t c) { return HangulOfSyllable(c).j_code; }
-
-// Final-consonant codes the analysis tests.
-constexpr unsigned kNoFinal = 1;
-constexpr unsigned kFinalRieul = 9;    // ㄹ
-constexpr unsigned kFinalSsangSiot = 22;  // ㅆ
-// Initial and vowel codes.
-constexpr unsigned kInitialIeung = 13;  // ㅇ
-constexpr unsigned kInitialPieup = 19;  // ㅍ
-constexpr unsigned kVowelA = 3, kVowelAe = 4, kVowelEo = 7, kVowelE = 10,
-                   kVowelYeo = 11, kVowelO = 13, kVowelWa = 14, kVowelWae = 15,
-                   kVowelOe = 18, kVowelU = 20, kVowelWo = 21, kVowelEu = 27,
-                   kVowelI = 29;
-
-// Nouns, pronouns and numerals, with the three-syllable nouns of 90-94.
-inline bool IsNounCode(unsigned c) { return (c >= 30 && c <= 41) || (c >= 90 && c <= 94); }
 
 inline bool HasFinal(HANGUL u) { return u.jong() > kNoFinal; }
 inline HANGUL WithFinal(HANGUL u, unsigned jong) {
@@ -38,7 +24,7 @@ inline HANGUL WithVowel(HANGUL u, unsigned jung) {
   return u;
 }
 // The final consonant of u alone (fill initial and vowel).
-inline HANGUL LoneFinal(HANGUL u) { return HANGUL::Make(1, 2, u.jong()); }
+inline HANGUL LoneFinal(HANGUL u) { return HANGUL::Make(kInitialFill, kVowelFill, u.jong()); }
 
 // Appends a morpheme with one label to the reading under construction;
 // false, recording nothing, when it would not fit.

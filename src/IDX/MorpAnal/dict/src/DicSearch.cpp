@@ -1,5 +1,6 @@
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/TrieBucket.h"
@@ -31,10 +32,10 @@ Trie JosaTrie() { return {JDic_Header, JDic_Roots}; }
 Trie EomiTrie() { return {EDic_Header, EDic_Roots}; }
 Trie BojoTrie() { return {BDic_Header, BDic_Roots}; }
 
-bool HasFinal(HANGUL u) { return u.sign() == 1 && u.jong() > 1; }
+bool HasFinal(HANGUL u) { return u.sign() == 1 && u.jong() > kNoFinal; }
 
 std::uint16_t WithoutFinal(HANGUL u) {
-  u.set_jong(1);
+  u.set_jong(kNoFinal);
   return u.j_code;
 }
 
@@ -53,10 +54,6 @@ void ForEachCode(const Bucket& bk, std::uint32_t p, F f) {
     if (c.info != 0) f(c.info);
     end = c.brk;
   }
-}
-
-bool IsNounCode(unsigned code) {
-  return (code >= 30 && code <= 41) || (code >= 90 && code <= 94);
 }
 
 // Results keep one byte per code; a code above 255 cut to a byte could pose
@@ -161,7 +158,7 @@ int WholeKey(const Trie& t, const HANGUL* h, int k, int first_jong_only,
   int len = 0;
   if (first_jong_only) {
     if (h[0].sign() != 1) return 0;
-    key[len++] = HANGUL::Make(1, 2, h[0].jong());
+    key[len++] = HANGUL::Make(kInitialFill, kVowelFill, h[0].jong());
   } else if (k < 1 || h[1].sign() != 1) {
     return 0;
   }
@@ -171,7 +168,7 @@ int WholeKey(const Trie& t, const HANGUL* h, int k, int first_jong_only,
   int found = JeSearch(t, key, len, b, res, count);
   if (*count == 0) return 0;
   const JEDIC_RESULT& last = res[*count - 1];
-  if (auxiliary && last.info != 5) return found != 0 ? 1 : 0;
+  if (auxiliary && last.info != kConnectiveEndingAloneCode) return found != 0 ? 1 : 0;
   return last.len == len && last.jong == 0 ? 1 : 0;
 }
 

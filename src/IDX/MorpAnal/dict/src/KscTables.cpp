@@ -1,5 +1,6 @@
 #include "IDX/MorpAnal/dict/src/KscTables.h"
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/HANGUL.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr std::array<std::uint8_t, 30> kJamoFinal = {
 constexpr int kJamoConsonants = 30;
 
 constexpr std::uint16_t JongCode(unsigned index) {
-  if (index == 0) return 1;
+  if (index == 0) return kNoFinal;
   return static_cast<std::uint16_t>(index <= 16 ? index + 1 : index + 2);
 }
 
@@ -30,11 +31,11 @@ constexpr std::uint16_t UnitOfSyllable(char32_t code) {
 constexpr std::uint16_t UnitOfJamo(int cell) {
   if (cell < kJamoConsonants) {
     unsigned final_index = kJamoFinal[cell];
-    return final_index == 0 ? 0 : Johab(1, 2, JongCode(final_index));
+    return final_index == 0 ? 0 : Johab(kInitialFill, kVowelFill, JongCode(final_index));
   }
   // A vowel's code is that of the syllable 아, 애 ... 이 with initial fill.
   HANGUL unit = HangulOfSyllable(0xC544 + 28 * static_cast<unsigned>(cell - kJamoConsonants));
-  return Johab(1, unit.jung(), 1);
+  return Johab(kInitialFill, unit.jung(), kNoFinal);
 }
 
 constexpr std::uint16_t KscOfBucket(int bucket) {

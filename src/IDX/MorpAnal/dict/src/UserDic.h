@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/HANGUL.h"
 
@@ -15,7 +16,7 @@ extern DicHeaderArray& UserDic_Header;  // size and items per bucket
 extern DicRootArray& UserDic_Roots;     // the bucket's block, or nullptr
 extern int isDicExist;                 // 1 when "USERDIC.DIC" was loaded
 
-constexpr int kUserWordCode = 39;
+constexpr int kUserWordCode = kProperNounCode;
 
 // Frees any earlier trie and zeroes every header and root.
 void InitUserDicHeader();
