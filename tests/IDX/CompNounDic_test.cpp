@@ -11,7 +11,7 @@
 
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
-#include "IDX/MorpAnal/src/CompNounDic.h"
+#include "IDX/MorpAnal/src/textforms/CompNounDic.h"
 #include "common/IconvString.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "IDX/MorpAnal/src/ConvertInfo.h"
+#include "IDX/MorpAnal/src/textforms/ConvertInfo.h"
 #include "support/DicGen.h"
 #include "support/MorphemeItems.h"
 

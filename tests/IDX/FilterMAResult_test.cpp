@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "IDX/MorpAnal/src/FilterMAResult.h"
+#include "IDX/MorpAnal/src/textforms/FilterMAResult.h"
 #include "support/DicGen.h"
 #include "support/MorphemeItems.h"
 

@@ -9,7 +9,7 @@
 
 #include "IDX/MorpAnal/dict/src/KscTables.h"
 #include "IDX/MorpAnal/src/IrregularStems.h"
-#include "IDX/MorpAnal/src/KAnalysisUnknownWord.h"
+#include "IDX/MorpAnal/src/textforms/UnknownWordText.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
 #include "support/MorphemeItems.h"

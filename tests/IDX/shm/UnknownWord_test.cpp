@@ -13,7 +13,7 @@
 #include "IDX/IDX.2001/IDX.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
-#include "IDX/MorpAnal/src/KAnalysisUnknownWord.h"
+#include "IDX/MorpAnal/src/textforms/UnknownWordText.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
 #include "support/MorphemeItems.h"

@@ -13,8 +13,9 @@
 // word buffer is only read.
 DWORD KAnalysisWord(const HANGUL* h_word, UWORD h_word_len, DIC_RESULT* dic_result,
                     UWORD dic_res_idx, DWORD mode);
-// Appends the unknown-word readings to MorpResult; ma_result may be null.
-DWORD KAnalysisUnknownWord(HANGUL* h_word, UWORD h_word_len, ITF_MA_RESULT* ma_result);
+// Appends the unknown-word readings to MorpResult; 1. The readings as text
+// records are the text forms' (textforms/UnknownWordText.h).
+DWORD KAnalysisUnknownWord(HANGUL* h_word, UWORD h_word_len);
 // 1 when the word begins with a compound of the dictionary and the rest
 // analyses; the decompositions go to CNMorpRes (kMaxReadings of them).
 DWORD CheckCompNounWord(HANGUL* hword, UWORD hword_len, int h_idx,
@@ -70,5 +71,8 @@ DWORD CheckDabDa(HANGUL* h_word, UWORD h_word_len, UWORD jong);
 // The output tag of a compound-noun class letter (empty for an unknown
 // letter, whose code is 0); returns the class's dictionary code.
 int ConvertCNInfoToNewDicInfo(UBYTE CNInfo, char* DicInfo);
+// The printed listing's name of a class letter (empty for an unknown letter
+// or a three-syllable noun); returns the code as ConvertCNInfoToNewDicInfo.
+int ConvertCNInfoToDicInfo(UBYTE CNInfo, char* DicInfo);
 
 #endif  // TARVINO_IDX_ANALYSISSTEPS_H_

@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
-#include "IDX/MorpAnal/src/CompNounDic.h"
 
 namespace {
 

@@ -35,8 +35,7 @@ struct UK_MORP_RES {
 };
 
 // KAnalysisUnknownWord itself is one of the driver's steps (AnalysisSteps.h):
-// it appends its readings to MorpResult, writes all of MorpResult into
-// ma_result when that is not null, and returns 1.
+// it appends its readings to MorpResult and returns 1.
 
 enum UnknownTailMode { kSaveNounTail = 1, kSavePredicateTail = 2 };
 // Appends the readings of one tail match (its analysis text MARContent) to
@@ -56,15 +55,5 @@ int compare_prob(const TAIL_PROB& node1, const TAIL_PROB& node2);
 void ReverseWord(HANGUL* dest, const HANGUL* src, int src_len);
 // Appends morp_result's readings to MorpResult (as many as fit); 1.
 DWORD CopyMorpResult(const UK_MORP_RES& morp_result);
-// ma_result gets MorpResult as text records: the first 20 readings, 32
-// morphemes each. 1.
-DWORD CopyMorpResultToMAResult(ITF_MA_RESULT* ma_result);
-
-// Index words from the unknown-word readings: each morpheme with an 'n' tag
-// at its byte offset, then the reading's nouns joined (also when there are
-// none). No program calls these. GetIndexFromUnknownWord returns 1 when it
-// made index words, else 0; GetIndexWordFromMAResult their number.
-DWORD GetIndexFromUnknownWord(HANGUL* h_word, UWORD h_word_len, INDEX_WORD* Index);
-int GetIndexWordFromMAResult(INDEX_WORD* Index, const ITF_MA_RESULT& ma_result);
 
 #endif  // TARVINO_IDX_KANALYSISUNKNOWNWORD_H_

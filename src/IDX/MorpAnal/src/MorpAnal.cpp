@@ -20,14 +20,12 @@ bool CompleteSyllable(HANGUL u) {
   return jong >= kNoFinal && jong <= kLastFinal && jong != kFinalGap;
 }
 
-// Working areas of one word, kept out of the stack (the text analyses alone
-// are some hundred kilobytes).
+// Working areas of one word, kept out of the stack.
 DIC_RESULT DicMatches[kMaxDicResults];
 tCNMORP_RESULT CNMorpRes[kMaxReadings];
-ITF_MA_RESULT UnknownAnalyses;
 
 int Unknown(HANGUL* word, int len) {
-  return KAnalysisUnknownWord(word, static_cast<UWORD>(len), &UnknownAnalyses) != 0 ? 1 : 0;
+  return KAnalysisUnknownWord(word, static_cast<UWORD>(len)) != 0 ? 1 : 0;
 }
 
 // Text analyses into MorpResult, each morpheme's label given by label(item,

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "IDX/MorpAnal/src/CompNounDic.h"
+#include "IDX/MorpAnal/src/textforms/CompNounDic.h"
 
 namespace {
 

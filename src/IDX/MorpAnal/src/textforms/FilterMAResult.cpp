@@ -1,4 +1,4 @@
-#include "IDX/MorpAnal/src/FilterMAResult.h"
+#include "IDX/MorpAnal/src/textforms/FilterMAResult.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/KscTables.h"
-#include "IDX/MorpAnal/src/ConvertInfo.h"
+#include "IDX/MorpAnal/src/textforms/ConvertInfo.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <type_traits>
 
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
-#include "IDX/MorpAnal/src/CompNounDic.h"
-#include "IDX/MorpAnal/src/ConvertInfo.h"
-#include "IDX/MorpAnal/src/FilterMAResult.h"
+#include "IDX/MorpAnal/src/textforms/CompNounDic.h"
+#include "IDX/MorpAnal/src/textforms/ConvertInfo.h"
+#include "IDX/MorpAnal/src/textforms/FilterMAResult.h"
 
 namespace {
 

@@ -1,19 +1,14 @@
-// The compound-noun dictionary's decompositions in their other forms: the
-// class names of the printed listing, index words straight from the
-// decompositions, the printed listing and the text-form record. No program
-// calls the last three; they complete the module. Process-global state (the
+// The compound-noun dictionary's decompositions in their other forms: index
+// words straight from the decompositions, the printed listing and the
+// text-form record. No program calls them; they complete the module. Process-global state (the
 // readings of MorpResult); not reentrant.
 #ifndef TARVINO_IDX_COMPNOUNDIC_H_
 #define TARVINO_IDX_COMPNOUNDIC_H_
 
 #include <cstdio>
 
+#include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/MorpRecords.h"
-
-// The listing's name of a class letter (empty for an unknown letter or a
-// three-syllable noun); returns the class's dictionary code, 0 for an
-// unknown letter.
-int ConvertCNInfoToDicInfo(UBYTE CNInfo, char* DicInfo);
 
 // Index words of the decompositions as text, each with its byte offset in
 // the compound as loc; 1 when it made any. Words that do not fit the record

@@ -1,4 +1,4 @@
-#include "IDX/MorpAnal/src/ConvertInfo.h"
+#include "IDX/MorpAnal/src/textforms/ConvertInfo.h"
 
 #include <algorithm>
 #include <cstring>
