@@ -7,6 +7,7 @@
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include "IDX/MorpAnal/src/ReadingAttempt.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 
 namespace {
@@ -109,16 +110,11 @@ struct Split {
     return true;
   }
 
-  // What a check's answer leaves: 0 undoes its morphemes, 1 counts the
-  // reading, 2 (readings recorded by the check) counts nothing.
-  DWORD Settle(DWORD r, UWORD saved) {
-    if (r == 0) {
-      RestoreReading(saved);
-    } else if (r == 1) {
-      Count();
-    } else if (MorpResult_Index >= kMaxSplitReadings) {
-      stopped = true;
-    }
+  // A check's answer settles its attempt, a reading counted as the split
+  // counts; readings the check recorded itself may fill the split's share.
+  DWORD Settle(ReadingAttempt& attempt, DWORD r) {
+    attempt.Settle(r, [this] { Count(); });
+    if (r == 2 && MorpResult_Index >= kMaxSplitReadings) stopped = true;
     return r;
   }
 
@@ -166,17 +162,20 @@ struct Split {
         }
       }
     }
-    const UWORD saved = Morpheme_Index;
     if (c.jong == 0 && q < n) {
       // The checks read from the chain's last syllable and may write one
       // unit past the word.
       HANGUL copy[kMaxWordUnits + 2] = {};
       std::copy(w + q - 1, w + n, copy);
       const UWORD after = static_cast<UWORD>(n - q);
-      if (CopulaMayFollow(w, n, q) && Settle(CheckIda(copy, after, 0), saved) != 0) return;
+      if (CopulaMayFollow(w, n, q)) {
+        ReadingAttempt attempt;
+        if (Settle(attempt, CheckIda(copy, after, 0)) != 0) return;
+      }
       std::copy(w + q - 1, w + n, copy);
-      if (Settle(VAJubSaProc(copy, after, DerivationClass(c.info)), saved) != 0) return;
-    }
+      ReadingAttempt attempt;
+      if (Settle(attempt, VAJubSaProc(copy, after, DerivationClass(c.info))) != 0) return;
+    }  // the derivation's attempt, settled 0, takes its morphemes back here
     if (AddNounParticle(w, n, q, c.jong)) Count();
   }
 

@@ -5,6 +5,7 @@
 
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include "IDX/MorpAnal/src/ReadingAttempt.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 
 namespace {
@@ -37,18 +38,11 @@ struct Scratch {
   }
 };
 
-// Runs a check on the reading under construction: 0 undoes what it added,
-// 1 counts the reading, 2 leaves the counting to the check.
+// Runs a check on the reading under construction as one attempt.
 template <class Check>
 DWORD Try(Check check) {
-  const UWORD saved = Morpheme_Index;
-  DWORD r = check();
-  if (r == 0) {
-    RestoreReading(saved);
-  } else if (r == 1) {
-    CountReading();
-  }
-  return r;
+  ReadingAttempt attempt;
+  return attempt.Settle(check());
 }
 
 DWORD TryEomi(Scratch& s, int len_after_first, int first_jong_only) {
@@ -92,9 +86,8 @@ void TryCompound(const Word& wd, int len, UWORD info) {
   const int rest = wd.n - len;
   Scratch s;
   s.PushRange(wd.w + len, rest);
-  const UWORD saved = Morpheme_Index;
-  if (CheckCompNoun(s.u, static_cast<UWORD>(rest), wd.w[len - 1], info) == 0)
-    RestoreReading(saved);
+  ReadingAttempt attempt;
+  attempt.Keep(CheckCompNoun(s.u, static_cast<UWORD>(rest), wd.w[len - 1], info));
 }
 
 void Adverb(const Word& wd, const DIC_RESULT& m) {

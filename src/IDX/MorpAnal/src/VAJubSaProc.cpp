@@ -8,6 +8,7 @@
 
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
+#include "IDX/MorpAnal/src/ReadingAttempt.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 
 namespace {
@@ -77,18 +78,6 @@ bool AddSyllables(std::u32string_view text, const char* label) {
   return AddMorpheme(units, n, label);
 }
 
-// What the suffix adds stays only when the ending analysis gives a result.
-class Added {
- public:
-  DWORD Keep(DWORD result) const {
-    if (result == 0) RestoreReading(saved_);
-    return result;
-  }
-
- private:
-  UWORD saved_ = Morpheme_Index;
-};
-
 // 하다, 당하다, 시키다, 되다: the suffix syllable either carries the ending
 // after it or has the ending's 어 fused into its vowel (해, 시켜, 돼).
 struct FusingSuffix {
@@ -105,7 +94,7 @@ DWORD CheckFusing(const FusingSuffix& suffix, HANGUL* h_word, UWORD h_word_len) 
   if (h_word_len < 1) return 0;
   const HANGUL s = h_word[1];
   const int after = h_word_len - 1;
-  const Added added;
+  ReadingAttempt added;
   if (s.jung() == suffix.plain_vowel) {
     WORD chk = 0;
     if (!HasFinal(s)) {
@@ -147,7 +136,7 @@ DWORD CheckBieup(const BieupSuffix& suffix, HANGUL* h_word, UWORD h_word_len) {
   if (h_word_len < suffix.s_offset) return 0;
   HANGUL* s = h_word + suffix.s_offset;
   const int after = h_word_len - suffix.s_offset;
-  const Added added;
+  ReadingAttempt added;
   if (!AddSyllables(suffix.text, suffix.label)) return 0;
   if (suffix.seureon && s->jong() == kFinalNieun && after == 0) {
     const HANGUL n = LoneFinal(*s);
@@ -235,7 +224,7 @@ DWORD VAJubSaProc(HANGUL* h_word, UWORD h_word_len, UWORD info) {
     case kEobs:
     case kGat: {
       if (h_word_len < 2) return 0;
-      const Added added;
+      ReadingAttempt added;
       const HANGUL suffix = h_word[1], next = h_word[2];
       const char* label = row == kIss ? "ISSDA" : row == kEobs ? "EUBSDA" : "GATDA";
       if (!AddMorpheme(&suffix, 1, label)) return 0;
@@ -247,14 +236,14 @@ DWORD VAJubSaProc(HANGUL* h_word, UWORD h_word_len, UWORD info) {
     }
     case kChi: {  // 깨끗치 = 깨끗 + 하 + 지
       if (!predicative || !bare(1)) return 0;
-      const Added added;
+      ReadingAttempt added;
       const bool ok = AddSyllables(U"하", "HADA") && AddSyllables(U"지", "E3");
       return added.Keep(ok ? 1 : 0);
     }
     case kKi: {  // 결정키로 = 결정 + 하 + 기 + 로
       if (info != kActive || h_word_len != 2 || h_word[2].j_code != SyllableCode(U'로'))
         return 0;
-      const Added added;
+      ReadingAttempt added;
       const bool ok = AddSyllables(U"하", "HADA") && AddSyllables(U"기", "MJUNSUNG") &&
                       AddSyllables(U"로", "J12");
       return added.Keep(ok ? 1 : 0);
