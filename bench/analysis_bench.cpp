@@ -356,22 +356,23 @@ void BM_FixtureGoldenWords(benchmark::State& state) {
 void BM_LatticeStress(benchmark::State& state) {
   static JO_INDEX_WORD index;
   const char* nouns[] = {"가나다", "라마바", "사아자", "차카타", "파하가", "나다라"};
-  MorpResult_Index = 2;
+  static AnalysisWorkspace ws;
+  ws.MorpResult_Index = 2;
   for (int r = 0; r < 2; ++r) {
-    MorpResult[r].nMorp = 6;
+    ws.MorpResult[r].nMorp = 6;
     for (int k = 0; k < 6; ++k) {
       std::vector<JO_CHAR> u;
       HangulWordUnits(nouns[k], &u);
-      SetMorpheme(MorpResult[r].MI[k], u.data(), 3, "");
-      MorpResult[r].MI[k].info[0] = 93;
-      MorpResult[r].MI[k].info[1] = 0;
+      SetMorpheme(ws.MorpResult[r].MI[k], u.data(), 3, "");
+      ws.MorpResult[r].MI[k].info[0] = 93;
+      ws.MorpResult[r].MI[k].info[1] = 0;
     }
   }
-  SusaMorpResult_Index = 0;
+  ws.SusaMorpResult_Index = 0;
   double best = 1e300;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    FilterJOIndexWord(&index);
+    FilterJOIndexWord(ws, &index);
     best = std::min(best, Microseconds(t0));
   }
   state.counters["best_us"] = best;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/MorpAnal.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
@@ -14,6 +15,9 @@
 #include "support/TempDir.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 // A word list's dictionaries, loaded for the life of the object.
 class Words {
@@ -79,25 +83,25 @@ TEST(CheckCompNoun, ChainsAndTheirEndings) {
 TEST(CheckCompNoun, ContinuesTheCallersReadingAndAnswersOnlyForNewOnes) {
   Words words("MAIN 정보 32\nMAIN 검색 32\nMAIN 시스템 32\n");
   std::vector<HANGUL> rest = U("검색시스템");
-  MorpResult_Index = 3;
-  Morpheme_Index = 0;
+  ws.MorpResult_Index = 3;
+  ws.Morpheme_Index = 0;
   std::vector<HANGUL> noun = U("정보");
-  ASSERT_TRUE(AddMorpheme(noun.data(), 2, "caller"));
-  ASSERT_EQ(CheckCompNoun(rest.data(), 5, noun[1], 32), 1u);
-  ASSERT_EQ(MorpResult_Index, 4);
-  EXPECT_EQ(Text(MorpResult[3]), "정보검색시스템");
-  EXPECT_STREQ(MorphemeLabel(MorpResult[3].MI[0]), "caller");
+  ASSERT_TRUE(AddMorpheme(ws, noun.data(), 2, "caller"));
+  ASSERT_EQ(CheckCompNoun(ws, rest.data(), 5, noun[1], 32), 1u);
+  ASSERT_EQ(ws.MorpResult_Index, 4);
+  EXPECT_EQ(Text(ws.MorpResult[3]), "정보검색시스템");
+  EXPECT_STREQ(MorphemeLabel(ws.MorpResult[3].MI[0]), "caller");
   // The next entry starts as the reading's copy.
-  EXPECT_EQ(Text(MorpResult[4]), "정보검색시스템");
+  EXPECT_EQ(Text(ws.MorpResult[4]), "정보검색시스템");
 
   // No chain explains the rest: nothing is counted.
   std::vector<HANGUL> other = U("시스템검");
-  Morpheme_Index = 1;
-  EXPECT_EQ(CheckCompNoun(other.data(), 4, noun[1], 32), 0u);
-  EXPECT_EQ(MorpResult_Index, 4);
+  ws.Morpheme_Index = 1;
+  EXPECT_EQ(CheckCompNoun(ws, other.data(), 4, noun[1], 32), 0u);
+  EXPECT_EQ(ws.MorpResult_Index, 4);
   // A rest that does not begin with Hangul.
   HANGUL latin[] = {HANGUL{0x4141}, rest[0], rest[1]};
-  EXPECT_EQ(CheckCompNoun(latin, 3, noun[1], 32), 0u);
+  EXPECT_EQ(CheckCompNoun(ws, latin, 3, noun[1], 32), 0u);
 }
 
 TEST(CheckCompNoun, StopsAtFiftyReadings) {
@@ -109,10 +113,10 @@ TEST(CheckCompNoun, StopsAtFiftyReadings) {
   std::vector<HANGUL> w = U(utf8);
   // The longest first noun's split fills the table to fifty; the shorter
   // one's split starts there and adds one.
-  ASSERT_EQ(TopicMorpAnal(w.data(), 40, 1000, 1), 1u);
-  ASSERT_EQ(MorpResult_Index, 51);
-  for (int i = 0; i < MorpResult_Index; ++i) ASSERT_EQ(Text(MorpResult[i]), utf8) << i;
-  EXPECT_EQ(UnitsToUtf8(MorpResult[50].MI[0].Morpheme, 2), "가가");
+  ASSERT_EQ(TopicMorpAnal(ws, w.data(), 40, 1000, 1), 1u);
+  ASSERT_EQ(ws.MorpResult_Index, 51);
+  for (int i = 0; i < ws.MorpResult_Index; ++i) ASSERT_EQ(Text(ws.MorpResult[i]), utf8) << i;
+  EXPECT_EQ(UnitsToUtf8(ws.MorpResult[50].MI[0].Morpheme, 2), "가가");
   // The driver takes the full table.
   JO_INDEX_WORD index{};
   EXPECT_EQ(GetIndexFromOneWord(w.data(), 40, &index, 0), 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 #include "support/AnalysisFixtureTest.h"
@@ -16,6 +17,9 @@
 
 namespace {
 
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
+
 std::vector<HANGUL> U(const std::string& utf8) {
   std::vector<HANGUL> units;
   EXPECT_TRUE(HangulWordUnits(utf8, &units)) << utf8;
@@ -24,12 +28,12 @@ std::vector<HANGUL> U(const std::string& utf8) {
 
 // Starts reading `at` of the table with the stem morpheme and its code.
 void StartAt(int at, const std::string& stem, UBYTE code) {
-  MorpResult_Index = static_cast<UWORD>(at);
-  Morpheme_Index = 0;
+  ws.MorpResult_Index = static_cast<UWORD>(at);
+  ws.Morpheme_Index = 0;
   std::vector<HANGUL> s = U(stem);
-  ASSERT_TRUE(AddMorpheme(s.data(), static_cast<int>(s.size()), ""));
-  MorpResult[at].MI[0].info[0] = code;
-  MorpResult[at].MI[0].info[1] = 0;
+  ASSERT_TRUE(AddMorpheme(ws, s.data(), static_cast<int>(s.size()), ""));
+  ws.MorpResult[at].MI[0].info[0] = code;
+  ws.MorpResult[at].MI[0].info[1] = 0;
 }
 
 struct Outcome {
@@ -48,8 +52,8 @@ Outcome RunCheck(const std::string& stem, UBYTE code, const std::string& word, C
   w.push_back(HANGUL{});  // the room the caller leaves
   Outcome o;
   o.result = check(w.data(), static_cast<UWORD>(w.size() - 2));
-  if (o.result == 1) CountReading();
-  o.readings = Readings(MorpResult, MorpResult_Index);
+  if (o.result == 1) CountReading(ws);
+  o.readings = Readings(ws.MorpResult, ws.MorpResult_Index);
   o.word_unchanged = std::vector<HANGUL>(w.begin(), w.end() - 1) == before;
   return o;
 }
@@ -65,7 +69,7 @@ struct EomiCase {
 void ExpectEomi(const EomiCase& c) {
   SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.first_jong_only));
   const Outcome o = RunCheck(c.stem, 52, c.word, [&](HANGUL* w, UWORD n) {
-    return CheckEomi(w, n, static_cast<WORD>(c.first_jong_only));
+    return CheckEomi(ws, w, n, static_cast<WORD>(c.first_jong_only));
   });
   EXPECT_EQ(o.result, c.result);
   EXPECT_EQ(o.readings, c.readings);
@@ -142,13 +146,13 @@ TEST_F(Endings, CheckIdaOnTheFixture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    const Outcome o = RunCheck("학교", 32, c.word, [](HANGUL* w, UWORD n) { return CheckIda(w, n, 0); });
+    const Outcome o = RunCheck("학교", 32, c.word, [](HANGUL* w, UWORD n) { return CheckIda(ws, w, n, 0); });
     EXPECT_EQ(o.result, c.result);
     EXPECT_EQ(o.readings, c.readings);
     EXPECT_TRUE(o.word_unchanged);
   }
   std::vector<HANGUL> w = U("교다");
-  EXPECT_EQ(CheckIda(w.data(), 1, 1), 0);  // only after a whole noun
+  EXPECT_EQ(CheckIda(ws, w.data(), 1, 1), 0);  // only after a whole noun
 }
 
 TEST_F(Endings, AuxiliaryReadingsStopAtTheTableEnd) {
@@ -156,16 +160,16 @@ TEST_F(Endings, AuxiliaryReadingsStopAtTheTableEnd) {
   StartAt(98, "먹", 52);
   std::vector<HANGUL> w = U("먹게");
   w.push_back(HANGUL{});
-  EXPECT_EQ(CheckEomi(w.data(), 1, 0), 2);
-  EXPECT_EQ(MorpResult_Index, 99);
-  EXPECT_EQ(Readings(MorpResult + 98, 1), "먹/52+게/BOJOEOMI");
-  EXPECT_EQ(Morpheme_Index, 1);
-  EXPECT_EQ(MorpResult[99].nMorp, 1);
+  EXPECT_EQ(CheckEomi(ws, w.data(), 1, 0), 2);
+  EXPECT_EQ(ws.MorpResult_Index, 99);
+  EXPECT_EQ(Readings(ws.MorpResult + 98, 1), "먹/52+게/BOJOEOMI");
+  EXPECT_EQ(ws.Morpheme_Index, 1);
+  EXPECT_EQ(ws.MorpResult[99].nMorp, 1);
   // In the last entry there is no next one for the prefix: not recorded.
   StartAt(99, "먹", 52);
-  EXPECT_EQ(CheckEomi(w.data(), 1, 0), 0);
-  EXPECT_EQ(MorpResult_Index, 99);
-  EXPECT_EQ(Morpheme_Index, 1);
+  EXPECT_EQ(CheckEomi(ws, w.data(), 1, 0), 0);
+  EXPECT_EQ(ws.MorpResult_Index, 99);
+  EXPECT_EQ(ws.Morpheme_Index, 1);
 }
 
 TEST(FirstSyllables, Sets) {

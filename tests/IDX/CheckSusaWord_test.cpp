@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/src/CheckSusaWord.h"
 #include "common/IconvString.h"
 #include "support/AnalysisFixtureTest.h"
 #include "support/AnalysisFormat.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 class CheckSusaWordTest : public AnalysisFixtureTest {
  protected:
@@ -19,11 +23,11 @@ class CheckSusaWordTest : public AnalysisFixtureTest {
     std::vector<JO_CHAR> units;
     EXPECT_TRUE(HangulWordUnits(word, &units)) << word;
     const std::string text = UECONVCODE(word);
-    SusaMorpResult_Index = 7;
-    const int found = CheckSusaWord(units.data(), static_cast<int>(units.size()), text.c_str(),
-                                    SusaMorpResult, &SusaMorpResult_Index);
-    EXPECT_EQ(found != 0, SusaMorpResult_Index != 0) << word;
-    return found ? Readings(SusaMorpResult, SusaMorpResult_Index) : "-";
+    ws.SusaMorpResult_Index = 7;
+    const int found = CheckSusaWord(ws, units.data(), static_cast<int>(units.size()), text.c_str(),
+                                    ws.SusaMorpResult, &ws.SusaMorpResult_Index);
+    EXPECT_EQ(found != 0, ws.SusaMorpResult_Index != 0) << word;
+    return found ? Readings(ws.SusaMorpResult, ws.SusaMorpResult_Index) : "-";
   }
 };
 
@@ -64,16 +68,16 @@ TEST_F(CheckSusaWordTest, Readings) {
   for (const Case& c : cases) EXPECT_EQ(Numeral(c.word), c.readings) << c.word;
   // The "?" of 주일's ending is the lone final ㄹ.
   ASSERT_EQ(Numeral("삼주일").back(), '5');
-  EXPECT_EQ(SusaMorpResult[1].MI[3].Morpheme[0], HANGUL::Make(1, 2, 9));
+  EXPECT_EQ(ws.SusaMorpResult[1].MI[3].Morpheme[0], HANGUL::Make(1, 2, 9));
 }
 
 TEST_F(CheckSusaWordTest, TextShorterThanTheWord) {
   std::vector<JO_CHAR> units;
   ASSERT_TRUE(HangulWordUnits("삼십", &units));
   UWORD count = 7;
-  EXPECT_EQ(CheckSusaWord(units.data(), 2, "", SusaMorpResult, &count), 0);
+  EXPECT_EQ(CheckSusaWord(ws, units.data(), 2, "", ws.SusaMorpResult, &count), 0);
   EXPECT_EQ(count, 0);
   // The text of 삼 alone: the units after it are not read as a numeral.
   const std::string sam = UECONVCODE("삼");
-  EXPECT_EQ(CheckSusaWord(units.data(), 2, sam.c_str(), SusaMorpResult, &count), 0);
+  EXPECT_EQ(CheckSusaWord(ws, units.data(), 2, sam.c_str(), ws.SusaMorpResult, &count), 0);
 }

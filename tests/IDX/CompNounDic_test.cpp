@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/textforms/CompNounDic.h"
@@ -19,6 +20,9 @@
 #include "support/TempDir.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 tCNMORP_RESULT CNMorpRes[kMaxReadings];
 
@@ -55,7 +59,7 @@ std::string Decompositions(const std::string& word) {
   w.resize(w.size() + 2);
   UWORD n = 99;
   const UWORD len = static_cast<UWORD>(w.size() - 2);
-  if (CheckCompNounWord(w.data(), len, GetJosaHeaderIndex(w[0]), CNMorpRes, &n) == 0) {
+  if (CheckCompNounWord(ws, w.data(), len, GetJosaHeaderIndex(w[0]), CNMorpRes, &n) == 0) {
     EXPECT_EQ(n, 0);
     return "-";
   }
@@ -121,7 +125,7 @@ TEST(CheckCompNounWord, ALeadByteWithoutItsTrailIsCut) {
   std::vector<JO_CHAR> w;
   ASSERT_TRUE(HangulWordUnits("가나다라", &w));
   UWORD n = 0;
-  ASSERT_EQ(CheckCompNounWord(w.data(), 4, GetJosaHeaderIndex(w[0]), CNMorpRes, &n), 1);
+  ASSERT_EQ(CheckCompNounWord(ws, w.data(), 4, GetJosaHeaderIndex(w[0]), CNMorpRes, &n), 1);
   ASSERT_EQ(n, 1);
   ASSERT_EQ(CNMorpRes[0].nMorp, 2);
   EXPECT_EQ(CNMorpRes[0].MI[1].info, 0xC5);
@@ -132,7 +136,7 @@ TEST(CheckCompNounWord, WhatFollowsTheCompound) {
   struct Case {
     const char* word;
     const char* decompositions;
-    int readings;  // MorpResult_Index afterwards, for an accepted word
+    int readings;  // ws.MorpResult_Index afterwards, for an accepted word
   };
   const Case cases[] = {
       {"전자우편", "전자_N 우편_N", 0},
@@ -144,16 +148,16 @@ TEST(CheckCompNounWord, WhatFollowsTheCompound) {
       {"전자우", "-", 0},
   };
   for (const Case& c : cases) {
-    MorpResult_Index = 7;
+    ws.MorpResult_Index = 7;
     EXPECT_EQ(Decompositions(c.word), c.decompositions) << c.word;
     if (std::string(c.decompositions) != "-") {
-      EXPECT_EQ(MorpResult_Index, c.readings) << c.word;
+      EXPECT_EQ(ws.MorpResult_Index, c.readings) << c.word;
     }
   }
   // The particle's reading, without the compound.
   Decompositions("전자우편을");
-  ASSERT_EQ(MorpResult[0].nMorp, 1);
-  EXPECT_STREQ(MorphemeLabel(MorpResult[0].MI[0]), "J7");
+  ASSERT_EQ(ws.MorpResult[0].nMorp, 1);
+  EXPECT_STREQ(MorphemeLabel(ws.MorpResult[0].MI[0]), "J7");
 }
 
 TEST(ConvertCNInfo, LetterTable) {
@@ -249,21 +253,21 @@ TEST(FilterCNIndexWord, IndexWordsOfTheDecompositions) {
 namespace {
 
 // The decompositions d0 ("전자_N 우편_N"), d1 ("전자우편_N"), and readings
-// of what followed the compound in MorpResult: each a particle with its label.
+// of what followed the compound in ws.MorpResult: each a particle with its label.
 std::vector<tCNMORP_RESULT> TwoDecompositions(const std::vector<const char*>& particles) {
-  MorpResult_Index = 0;
+  ws.MorpResult_Index = 0;
   for (const char* label : particles) {
     std::vector<JO_CHAR> u;
     EXPECT_TRUE(HangulWordUnits("을", &u));
-    MorpResult[MorpResult_Index].nMorp = 1;
-    SetMorpheme(MorpResult[MorpResult_Index++].MI[0], u.data(), 1, label);
+    ws.MorpResult[ws.MorpResult_Index].nMorp = 1;
+    SetMorpheme(ws.MorpResult[ws.MorpResult_Index++].MI[0], u.data(), 1, label);
   }
   return {Decomposition("전자_N 우편_N"), Decomposition("전자우편_N")};
 }
 
 std::string Printed(const std::vector<tCNMORP_RESULT>& d) {
   std::FILE* f = std::tmpfile();
-  EXPECT_EQ(CNOutputMAResult(d.data(), static_cast<int>(d.size()), 1, f), 1);
+  EXPECT_EQ(CNOutputMAResult(ws, d.data(), static_cast<int>(d.size()), 1, f), 1);
   std::rewind(f);
   std::string bytes;
   for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
@@ -292,7 +296,7 @@ TEST(CNOutputMAResult, DecompositionsAloneOrBeforeEveryReading) {
   // Standard output takes the same line.
   std::vector<tCNMORP_RESULT> d = TwoDecompositions({});
   testing::internal::CaptureStdout();
-  CNOutputMAResult(d.data(), 1, 0, nullptr);
+  CNOutputMAResult(ws, d.data(), 1, 0, nullptr);
   std::fflush(stdout);
   EXPECT_EQ(EUCONVCODE(testing::internal::GetCapturedStdout()), "전자(CNoun) 우편(CNoun) \n");
 }
@@ -300,10 +304,10 @@ TEST(CNOutputMAResult, DecompositionsAloneOrBeforeEveryReading) {
 TEST(CNFilterMAResult, RecordsOfTheDecompositionsAndReadings) {
   static ITF_MA_RESULT ma;
   std::vector<tCNMORP_RESULT> d = TwoDecompositions({});
-  EXPECT_EQ(CNFilterMAResult(&ma, d.data(), 2), 1);
+  EXPECT_EQ(CNFilterMAResult(ws, &ma, d.data(), 2), 1);
   EXPECT_EQ(Records(ma), "전자/ncn 우편/ncn  ; 전자우편/ncn ");
   d = TwoDecompositions({"J7", "J25"});
-  EXPECT_EQ(CNFilterMAResult(&ma, d.data(), 2), 1);
+  EXPECT_EQ(CNFilterMAResult(ws, &ma, d.data(), 2), 1);
   EXPECT_EQ(Records(ma),
             "전자/ncn 우편/ncn 을/jco  ; 전자/ncn 우편/ncn 을/jca jcj jct  ; "
             "전자우편/ncn 을/jco  ; 전자우편/ncn 을/jca jcj jct ");
@@ -313,7 +317,7 @@ TEST(CNFilterMAResult, RecordsOfTheDecompositionsAndReadings) {
   many[0].nMorp = 40;
   for (int j = 2; j < 40; ++j) many[0].MI[j] = many[0].MI[0];
   many[10] = Decomposition("우편_N");
-  EXPECT_EQ(CNFilterMAResult(&ma, many.data(), 11), 1);
+  EXPECT_EQ(CNFilterMAResult(ws, &ma, many.data(), 11), 1);
   EXPECT_EQ(ma.MARes_num, 20);
   EXPECT_EQ(ma.IMR[0].nMorp, 32);
   ASSERT_EQ(ma.IMR[19].nMorp, 3);

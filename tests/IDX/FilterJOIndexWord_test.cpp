@@ -8,10 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/src/MorpAnal.h"
 #include "support/AnalysisFormat.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 std::vector<JO_CHAR> U(const std::string& utf8) {
   std::vector<JO_CHAR> units;
@@ -48,10 +52,10 @@ void Fill(tMORP_RESULT* results, UWORD* count, const std::vector<std::vector<M>>
 
 std::string Select(const std::vector<std::vector<M>>& analyses,
                    const std::vector<std::vector<M>>& numerals = {}) {
-  Fill(MorpResult, &MorpResult_Index, analyses);
-  Fill(SusaMorpResult, &SusaMorpResult_Index, numerals);
+  Fill(ws.MorpResult, &ws.MorpResult_Index, analyses);
+  Fill(ws.SusaMorpResult, &ws.SusaMorpResult_Index, numerals);
   static JO_INDEX_WORD index;
-  EXPECT_EQ(FilterJOIndexWord(&index), 1);
+  EXPECT_EQ(FilterJOIndexWord(ws, &index), 1);
   return IndexEntries(index);
 }
 
@@ -149,10 +153,10 @@ TEST(FilterJOIndexWord, SixSplitNounsStayWithinEveryCapacity) {
   std::vector<M> six;
   for (const char* noun : {"가나다", "라마바", "사아자", "차카타", "파하가", "나다라"})
     six.push_back({noun, {93}});
-  Fill(MorpResult, &MorpResult_Index, {six, six});
-  SusaMorpResult_Index = 0;
+  Fill(ws.MorpResult, &ws.MorpResult_Index, {six, six});
+  ws.SusaMorpResult_Index = 0;
   static JO_INDEX_WORD index;
-  ASSERT_EQ(FilterJOIndexWord(&index), 1);
+  ASSERT_EQ(FilterJOIndexWord(ws, &index), 1);
   EXPECT_EQ(index.nIndex, 255);
   int last_path = 0;
   for (int k = 0; k < index.nIndex; ++k) {
@@ -160,5 +164,5 @@ TEST(FilterJOIndexWord, SixSplitNounsStayWithinEveryCapacity) {
     last_path = std::max<int>(last_path, index.IDX[k].loc);
   }
   EXPECT_GT(last_path, 20);
-  for (int p = 0; p < 6; ++p) EXPECT_LE(curloc_eIDX[p].nCOLUMN, 100);
+  for (int p = 0; p < 6; ++p) EXPECT_LE(ws.curloc_eIDX[p].nCOLUMN, 100);
 }

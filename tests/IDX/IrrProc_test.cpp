@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 #include "support/AnalysisFormat.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 std::vector<HANGUL> U(const std::string& utf8) {
   std::vector<HANGUL> units;
@@ -35,10 +39,10 @@ Restoration Restore(Proc proc, const std::string& word, const std::string& stem,
   const std::vector<HANGUL> w = U(word), st = U(stem);
   std::vector<HANGUL> copy(kMaxWordUnits + 2);
   std::copy(w.begin(), w.end(), copy.begin());
-  MorpResult_Index = 0;
-  SetMorpheme(MorpResult[0].MI[0], st.data(), static_cast<int>(st.size()), "");
-  Morpheme_Index = 1;
-  MorpResult[0].nMorp = 1;
+  ws.MorpResult_Index = 0;
+  SetMorpheme(ws.MorpResult[0].MI[0], st.data(), static_cast<int>(st.size()), "");
+  ws.Morpheme_Index = 1;
+  ws.MorpResult[0].nMorp = 1;
   const UWORD stem_len = static_cast<UWORD>(st.size());
   HANGUL* at = copy.data() + stem_len - 1;
   const UWORD after = static_cast<UWORD>(w.size() - stem_len);
@@ -48,21 +52,21 @@ Restoration Restore(Proc proc, const std::string& word, const std::string& stem,
   UWORD len = len0;
   Restoration r{};
   switch (proc) {
-    case Proc::S: r.result = S_IrrProc(at, after, stem_len); break;
-    case Proc::D: r.result = D_IrrProc(at, after, stem_len); break;
-    case Proc::B: r.result = B_IrrProc(at, after, stem_len, &pos, &jong); break;
-    case Proc::H: r.result = H_IrrProc(at, after, stem_len, &pos, &jong); break;
-    case Proc::RUE: r.result = RUE_IrrProc(at, after, stem_len, &pos); break;
+    case Proc::S: r.result = S_IrrProc(ws, at, after, stem_len); break;
+    case Proc::D: r.result = D_IrrProc(ws, at, after, stem_len); break;
+    case Proc::B: r.result = B_IrrProc(ws, at, after, stem_len, &pos, &jong); break;
+    case Proc::H: r.result = H_IrrProc(ws, at, after, stem_len, &pos, &jong); break;
+    case Proc::RUE: r.result = RUE_IrrProc(ws, at, after, stem_len, &pos); break;
     case Proc::EU:
-      r.result = EU_IrrProc(at, static_cast<UWORD>(after + 1), stem_len, &jong, &len);
+      r.result = EU_IrrProc(ws, at, static_cast<UWORD>(after + 1), stem_len, &jong, &len);
       break;
   }
   const int copy_len = static_cast<int>(w.size()) + (len - len0);
-  r.stem = UnitsToUtf8(MorpResult[0].MI[0].Morpheme, MorphemeLength(MorpResult[0].MI[0]));
+  r.stem = UnitsToUtf8(ws.MorpResult[0].MI[0].Morpheme, MorphemeLength(ws.MorpResult[0].MI[0]));
   r.copy = UnitsToUtf8(copy.data(), copy_len);
   r.s_pos = pos;
   r.jong = jong;
-  EXPECT_EQ(Morpheme_Index, 1) << word;  // no morpheme is added
+  EXPECT_EQ(ws.Morpheme_Index, 1) << word;  // no morpheme is added
   return r;
 }
 
@@ -137,11 +141,11 @@ TEST(IrrProc, EuDoesNotLengthenACopyAtItsBound) {
 TEST(IrrProc, NothingWithoutAReadingUnderConstruction) {
   std::vector<HANGUL> w = U("나아");
   w.push_back(HANGUL{});
-  MorpResult_Index = 0;
-  Morpheme_Index = 0;
-  EXPECT_EQ(S_IrrProc(w.data(), 1, 1), 0u);
-  MorpResult_Index = kMaxReadings;  // the table is full
-  Morpheme_Index = 1;
-  EXPECT_EQ(S_IrrProc(w.data(), 1, 1), 0u);
-  MorpResult_Index = 0;
+  ws.MorpResult_Index = 0;
+  ws.Morpheme_Index = 0;
+  EXPECT_EQ(S_IrrProc(ws, w.data(), 1, 1), 0u);
+  ws.MorpResult_Index = kMaxReadings;  // the table is full
+  ws.Morpheme_Index = 1;
+  EXPECT_EQ(S_IrrProc(ws, w.data(), 1, 1), 0u);
+  ws.MorpResult_Index = 0;
 }

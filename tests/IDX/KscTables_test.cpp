@@ -135,20 +135,18 @@ TEST(KscTables, MakeHanBufAndWan2Jo) {
     ASSERT_FALSE(euc.empty());
     HANGUL buf[kMaxWordUnits];
     int bucket = -7;
-    is_HanJa = is_AlPha = is_DiGit = 1;
-    int n = MakeHanBuf(euc.c_str(), buf, kMaxWordUnits, &bucket);
+    CharKinds kinds{true, true, true};
+    int n = MakeHanBuf(euc.c_str(), buf, kMaxWordUnits, &bucket, &kinds);
     EXPECT_EQ(Codes(buf, n), c.units);
     if (c.units.empty()) continue;
     EXPECT_EQ(bucket, c.bucket);
-    EXPECT_EQ(is_HanJa, c.hanja);
-    EXPECT_EQ(is_AlPha, c.alpha);
-    EXPECT_EQ(is_DiGit, c.digit);
+    EXPECT_EQ(kinds.hanja, c.hanja != 0);
+    EXPECT_EQ(kinds.alpha, c.alpha != 0);
+    EXPECT_EQ(kinds.digit, c.digit != 0);
   }
-  // Wan2Jo keeps the case of letters, refuses Hanja, leaves the flags.
+  // Wan2Jo keeps the case of letters and refuses Hanja.
   HANGUL buf[8];
-  is_HanJa = 0;
   EXPECT_EQ(Codes(buf, Wan2Jo("aB", buf, 8)), (std::vector<std::uint16_t>{0x6161, 0x4242}));
   EXPECT_EQ(Wan2Jo(ToEucKr("가學").c_str(), buf, 8), 0);
   EXPECT_EQ(Wan2Jo(ToEucKr("가나다").c_str(), buf, 2), 0);  // longer than the buffer
-  EXPECT_EQ(is_HanJa, 0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
@@ -16,6 +17,9 @@
 #include "support/TempDir.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 std::vector<HANGUL> U(const std::string& utf8) {
   std::vector<HANGUL> units;
@@ -48,13 +52,13 @@ class Suffixes : public testing::Test {
     const std::vector<HANGUL> w = U(word);
     copy_.assign(kMaxWordUnits + 2, HANGUL{});
     std::copy(w.begin() + noun_len - 1, w.end(), copy_.begin());
-    MorpResult_Index = 0;
-    SetMorpheme(MorpResult[0].MI[0], w.data(), noun_len, "");
-    Morpheme_Index = 1;
-    MorpResult[0].nMorp = 1;
+    ws.MorpResult_Index = 0;
+    SetMorpheme(ws.MorpResult[0].MI[0], w.data(), noun_len, "");
+    ws.Morpheme_Index = 1;
+    ws.MorpResult[0].nMorp = 1;
     const DWORD r = check(copy_.data(), static_cast<UWORD>(w.size() - noun_len));
-    EXPECT_EQ(Morpheme_Index, MorpResult[0].nMorp) << word;
-    return {r, MorphemesText(MorpResult[0], 1)};
+    EXPECT_EQ(ws.Morpheme_Index, ws.MorpResult[0].nMorp) << word;
+    return {r, MorphemesText(ws.MorpResult[0], 1)};
   }
 
   TempDir root_;
@@ -123,7 +127,7 @@ TEST_F(Suffixes, VAJubSaProcTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.cls));
     const Outcome got = Analyse(c.word, c.noun_len, [&](HANGUL* w, UWORD n) {
-      return VAJubSaProc(w, n, c.cls);
+      return VAJubSaProc(ws, w, n, c.cls);
     });
     EXPECT_EQ(got.result, c.result);
     EXPECT_EQ(got.added, c.added);
@@ -131,7 +135,7 @@ TEST_F(Suffixes, VAJubSaProcTable) {
 }
 
 TEST_F(Suffixes, HayeoIsPutBack) {
-  const Outcome got = Analyse("공부하여", 2, [](HANGUL* w, UWORD n) { return CheckHaDa(w, n, 0); });
+  const Outcome got = Analyse("공부하여", 2, [](HANGUL* w, UWORD n) { return CheckHaDa(ws, w, n, 0); });
   EXPECT_EQ(got.result, 1u);
   EXPECT_EQ(UnitsToUtf8(copy_.data(), 3), "부하여");
 }
@@ -139,14 +143,14 @@ TEST_F(Suffixes, HayeoIsPutBack) {
 TEST_F(Suffixes, ChecksCalledDirectly) {
   // Each check at the unit its table names: 당 and 시 for 당하다 and 시키다,
   // the noun's last unit for the others.
-  EXPECT_EQ(Analyse("무시당해서", 3, [](HANGUL* w, UWORD n) { return CheckDangHaDa(w, n, 0); }).added,
+  EXPECT_EQ(Analyse("무시당해서", 3, [](HANGUL* w, UWORD n) { return CheckDangHaDa(ws, w, n, 0); }).added,
             "당하/DANGHADA+어서/E1");
-  EXPECT_EQ(Analyse("공부시켜", 3, [](HANGUL* w, UWORD n) { return CheckSiKiDa(w, n, 0); }).added,
+  EXPECT_EQ(Analyse("공부시켜", 3, [](HANGUL* w, UWORD n) { return CheckSiKiDa(ws, w, n, 0); }).added,
             "시키/SIKIDA+어/E31");
-  EXPECT_EQ(Analyse("정다워서", 1, [](HANGUL* w, UWORD n) { return CheckDabDa(w, n, 0); }).added,
+  EXPECT_EQ(Analyse("정다워서", 1, [](HANGUL* w, UWORD n) { return CheckDabDa(ws, w, n, 0); }).added,
             "답/DABDA+어서/E1");
   // 되 ending the word, and a 키 that is no 시키 syllable.
-  EXPECT_EQ(Analyse("사용되", 2, [](HANGUL* w, UWORD n) { return CheckDoiDa(w, n, 0); }).result, 0u);
-  EXPECT_EQ(Analyse("공부시카", 3, [](HANGUL* w, UWORD n) { return CheckSiKiDa(w, n, 0); }).result,
+  EXPECT_EQ(Analyse("사용되", 2, [](HANGUL* w, UWORD n) { return CheckDoiDa(ws, w, n, 0); }).result, 0u);
+  EXPECT_EQ(Analyse("공부시카", 3, [](HANGUL* w, UWORD n) { return CheckSiKiDa(ws, w, n, 0); }).result,
             0u);
 }

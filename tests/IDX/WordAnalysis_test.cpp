@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 #include "support/AnalysisFixtureTest.h"
@@ -14,6 +15,9 @@
 #include "support/TempDir.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 std::vector<HANGUL> U(const std::string& utf8) {
   std::vector<HANGUL> units;
@@ -46,19 +50,19 @@ TEST_F(WordAnalysis, TopicMorpAnalModes) {
   };
   for (const Case& c : cases) {
     std::vector<HANGUL> w = *c.word ? U(c.word) : std::vector<HANGUL>{};
-    EXPECT_EQ(TopicMorpAnal(w.data(), static_cast<UWORD>(w.size()), c.mode, c.jong), c.result)
+    EXPECT_EQ(TopicMorpAnal(ws, w.data(), static_cast<UWORD>(w.size()), c.mode, c.jong), c.result)
         << c.word << " " << c.mode;
   }
   // The pseudo-noun is gone from the readings.
   std::vector<HANGUL> w = U("를");
-  ASSERT_EQ(TopicMorpAnal(w.data(), 1, 1003, 1), 1);
-  ASSERT_EQ(MorpResult_Index, 1);
-  ASSERT_EQ(MorpResult[0].nMorp, 1);
-  EXPECT_STREQ(MorphemeLabel(MorpResult[0].MI[0]), "J7");
+  ASSERT_EQ(TopicMorpAnal(ws, w.data(), 1, 1003, 1), 1);
+  ASSERT_EQ(ws.MorpResult_Index, 1);
+  ASSERT_EQ(ws.MorpResult[0].nMorp, 1);
+  EXPECT_STREQ(MorphemeLabel(ws.MorpResult[0].MI[0]), "J7");
   // A first unit without bucket gives 0 in every mode.
   HANGUL bwelk[] = {HangulOfSyllable(U'뷁'), HangulOfSyllable(U'가')};
   for (DWORD mode = 1000; mode <= 1006; ++mode)
-    EXPECT_EQ(TopicMorpAnal(bwelk, 2, mode, 1), 0) << mode;
+    EXPECT_EQ(TopicMorpAnal(ws, bwelk, 2, mode, 1), 0) << mode;
 }
 
 TEST(CheckJosa, AllomorphRules) {

@@ -100,6 +100,8 @@ std::string IndexLine(const std::string& word) {
 std::string GoldenRow(const std::string& word) {
   Analysed a = Analyse(word);
   if (!a.ok) return word + "\t-\t-\t-";
-  return word + "\t" + Readings(MorpResult, MorpResult_Index) + "\t" +
-         Readings(SusaMorpResult, SusaMorpResult_Index) + "\t" + IndexEntries(a.index);
+  // Analyse uses the process's workspace, where the word's readings stay.
+  const AnalysisWorkspace& ws = ProcessWorkspace();
+  return word + "\t" + Readings(ws.MorpResult, ws.MorpResult_Index) + "\t" +
+         Readings(ws.SusaMorpResult, ws.SusaMorpResult_Index) + "\t" + IndexEntries(a.index);
 }

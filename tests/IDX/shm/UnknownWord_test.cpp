@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/IDX.2001/IDX.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
@@ -20,6 +21,9 @@
 #include "support/TempDir.h"
 
 namespace {
+
+// The cases read and set the analysis state of the process's workspace.
+AnalysisWorkspace& ws = ProcessWorkspace();
 
 std::string Text(const unsigned char* s) { return reinterpret_cast<const char*>(s); }
 
@@ -57,13 +61,13 @@ INDEX_WORD Index;
 TEST_F(UnknownWord, AppendsAndWritesTextAndHonoursTheFlags) {
   Load("");
   std::vector<HANGUL> w = SyllableUnits(U"엿들어");
-  // A reading already stored stays first; all of MorpResult is written.
-  MorpResult_Index = 1;
-  MorpResult[0].nMorp = 1;
-  SetMorpheme(MorpResult[0].MI[0], w.data(), 1, "SUSA");
-  is_HanJa = is_DiGit = 0;
-  EXPECT_EQ(KAnalysisUnknownWord(w.data(), 3, &Text_Result), 1u);
-  ASSERT_EQ(MorpResult_Index, 4);
+  // A reading already stored stays first; all of ws.MorpResult is written.
+  ws.MorpResult_Index = 1;
+  ws.MorpResult[0].nMorp = 1;
+  SetMorpheme(ws.MorpResult[0].MI[0], w.data(), 1, "SUSA");
+  ws.hanja_or_digit = false;
+  EXPECT_EQ(KAnalysisUnknownWord(ws, w.data(), 3, &Text_Result), 1u);
+  ASSERT_EQ(ws.MorpResult_Index, 4);
   ASSERT_EQ(Text_Result.MARes_num, 4);
   EXPECT_STREQ(Text_Result.IMR[0].MI[0].info, "nn");
   ASSERT_EQ(Text_Result.IMR[2].nMorp, 2);
@@ -75,18 +79,15 @@ TEST_F(UnknownWord, AppendsAndWritesTextAndHonoursTheFlags) {
   EXPECT_STREQ(Text_Result.IMR[3].MI[0].info, "nuk");
 
   // A Hanja or a digit in the word leaves the predicate tails untried.
-  for (std::uint16_t* flag : {&is_HanJa, &is_DiGit}) {
-    is_HanJa = is_DiGit = 0;
-    *flag = 1;
-    MorpResult_Index = 0;
-    KAnalysisUnknownWord(w.data(), 3, nullptr);
-    EXPECT_EQ(MorpResult_Index, 1);
-  }
-  is_HanJa = is_DiGit = 0;
+  ws.hanja_or_digit = true;
+  ws.MorpResult_Index = 0;
+  KAnalysisUnknownWord(ws, w.data(), 3, nullptr);
+  EXPECT_EQ(ws.MorpResult_Index, 1);
+  ws.hanja_or_digit = false;
 
-  MorpResult_Index = 0;
+  ws.MorpResult_Index = 0;
   std::vector<HANGUL> city = SyllableUnits(U"뉴욕에서");
-  EXPECT_EQ(GetIndexFromUnknownWord(city.data(), 4, &Index), 1u);
+  EXPECT_EQ(GetIndexFromUnknownWord(ws, city.data(), 4, &Index), 1u);
   const char* want[] = {"뉴욕", "뉴욕", "뉴욕에서", "뉴욕에서"};
   ASSERT_EQ(Index.nIndex, 4);
   for (int i = 0; i < 4; ++i) {

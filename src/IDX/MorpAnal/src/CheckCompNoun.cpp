@@ -48,6 +48,8 @@ struct tSTACK {
 };
 
 struct Split {
+  explicit Split(AnalysisWorkspace& workspace) : ws(workspace) {}
+  AnalysisWorkspace& ws;
   const HANGUL* w = nullptr;
   int n = 0;
   Vertex vertices[kMaxVertices + 1];
@@ -98,13 +100,13 @@ struct Split {
   // copy, which the search overwrites level by level. False when the split
   // must stop.
   bool Count() {
-    if (!CountReading() || MorpResult_Index >= kMaxSplitReadings ||
-        MorpResult_Index >= kMaxReadings) {
+    if (!CountReading(ws) || ws.MorpResult_Index >= kMaxSplitReadings ||
+        ws.MorpResult_Index >= kMaxReadings) {
       stopped = true;
       return false;
     }
-    const tMORP_RESULT& done = MorpResult[MorpResult_Index - 1];
-    tMORP_RESULT& next = MorpResult[MorpResult_Index];
+    const tMORP_RESULT& done = ws.MorpResult[ws.MorpResult_Index - 1];
+    tMORP_RESULT& next = ws.MorpResult[ws.MorpResult_Index];
     std::copy(done.MI, done.MI + done.nMorp, next.MI);
     next.nMorp = done.nMorp;
     return true;
@@ -114,7 +116,7 @@ struct Split {
   // counts; readings the check recorded itself may fill the split's share.
   DWORD Settle(ReadingAttempt& attempt, DWORD r) {
     attempt.Settle(r, [this] { Count(); });
-    if (r == 2 && MorpResult_Index >= kMaxSplitReadings) stopped = true;
+    if (r == 2 && ws.MorpResult_Index >= kMaxSplitReadings) stopped = true;
     return r;
   }
 
@@ -124,15 +126,15 @@ struct Split {
     const int slot = first_morpheme + level;
     const CDIC_RESULT& c = v.dic_result;
     if (slot >= kMaxMorphemes || c.len > kMaxMorphemeUnits) return false;
-    tMORP_ITEM& item = MorpResult[MorpResult_Index].MI[slot];
+    tMORP_ITEM& item = ws.MorpResult[ws.MorpResult_Index].MI[slot];
     HANGUL units[kMaxMorphemeUnits];
     std::copy(w + v.start_idx, w + v.start_idx + c.len, units);
     if (c.jong != 0) units[c.len - 1].set_jong(kNoFinal);
     SetMorpheme(item, units, c.len, "");
     std::copy(c.info, c.info + c.ninfo + 1, item.info);
     item.ninfo = c.ninfo;
-    Morpheme_Index = static_cast<UWORD>(slot + 1);
-    MorpResult[MorpResult_Index].nMorp = static_cast<UWORD>(first_count + level + 1);
+    ws.Morpheme_Index = static_cast<UWORD>(slot + 1);
+    ws.MorpResult[ws.MorpResult_Index].nMorp = static_cast<UWORD>(first_count + level + 1);
     return true;
   }
 
@@ -147,13 +149,13 @@ struct Split {
         const bool ends = q + 1 == n;
         if (q + 2 == n && s.j_code == SyllableCode(U'뿐') &&
             w[q + 1].j_code == SyllableCode(U'만')) {
-          if (AddMorpheme(w + q, 2, "J6")) Count();
+          if (AddMorpheme(ws, w + q, 2, "J6")) Count();
           return;
         }
         const char* label = "JUBMISA";
         if (ends && s.j_code == SyllableCode(U'과')) label = "JUBMISA J25";
         if (ends && s.j_code == SyllableCode(U'뿐')) label = "JUBMISA J6";
-        if (AddMorpheme(&s, 1, label)) {
+        if (AddMorpheme(ws, &s, 1, label)) {
           ++q;
           if (ends) {
             Count();
@@ -169,14 +171,14 @@ struct Split {
       std::copy(w + q - 1, w + n, copy);
       const UWORD after = static_cast<UWORD>(n - q);
       if (CopulaMayFollow(w, n, q)) {
-        ReadingAttempt attempt;
-        if (Settle(attempt, CheckIda(copy, after, 0)) != 0) return;
+        ReadingAttempt attempt(ws);
+        if (Settle(attempt, CheckIda(ws, copy, after, 0)) != 0) return;
       }
       std::copy(w + q - 1, w + n, copy);
-      ReadingAttempt attempt;
-      if (Settle(attempt, VAJubSaProc(copy, after, DerivationClass(c.info))) != 0) return;
+      ReadingAttempt attempt(ws);
+      if (Settle(attempt, VAJubSaProc(ws, copy, after, DerivationClass(c.info))) != 0) return;
     }  // the derivation's attempt, settled 0, takes its morphemes back here
-    if (AddNounParticle(w, n, q, c.jong)) Count();
+    if (AddNounParticle(ws, w, n, q, c.jong)) Count();
   }
 
   // One depth-first search from a vertex of position 0; the shortest
@@ -207,16 +209,16 @@ struct Split {
 
 }  // namespace
 
-DWORD CheckCompNoun(HANGUL* h_word, UWORD h_word_len, HANGUL /*pre_char*/, UWORD /*info*/) {
-  const UWORD first_reading = MorpResult_Index;
+DWORD CheckCompNoun(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, HANGUL /*pre_char*/, UWORD /*info*/) {
+  const UWORD first_reading = ws.MorpResult_Index;
   if (h_word_len < 2 || h_word_len > kMaxPositions || h_word[0].sign() == 0 ||
-      MorpResult_Index >= kMaxReadings)
+      ws.MorpResult_Index >= kMaxReadings)
     return 0;
-  Split split;
+  Split split(ws);
   split.w = h_word;
   split.n = h_word_len;
-  split.first_morpheme = Morpheme_Index;
-  split.first_count = MorpResult[MorpResult_Index].nMorp;
+  split.first_morpheme = ws.Morpheme_Index;
+  split.first_count = ws.MorpResult[ws.MorpResult_Index].nMorp;
 
   DIC_RESULT matches[kMaxDicResults];
   std::uint16_t count = 0;
@@ -235,5 +237,5 @@ DWORD CheckCompNoun(HANGUL* h_word, UWORD h_word_len, HANGUL /*pre_char*/, UWORD
 
   for (int root = 0; root < split.positions[0].count && !split.stopped; ++root)
     split.Search(split.positions[0].first + root);
-  return MorpResult_Index > first_reading ? 1 : 0;
+  return ws.MorpResult_Index > first_reading ? 1 : 0;
 }

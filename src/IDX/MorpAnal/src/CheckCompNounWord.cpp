@@ -132,7 +132,7 @@ int AddDerived(tCNMORP_RESULT* res, int n, int capacity) {
 
 }  // namespace
 
-DWORD CheckCompNounWord(HANGUL* hword, UWORD hword_len, int h_idx,
+DWORD CheckCompNounWord(AnalysisWorkspace& ws, HANGUL* hword, UWORD hword_len, int h_idx,
                         tCNMORP_RESULT* CNMorpRes, UWORD* CNMorpRes_Index) {
   *CNMorpRes_Index = 0;
   if (hword_len < kMinCompoundUnits) return 0;
@@ -150,11 +150,11 @@ DWORD CheckCompNounWord(HANGUL* hword, UWORD hword_len, int h_idx,
 
   if (longest.len < hword_len) {
     const HANGUL last = hword[longest.len - 1];
-    if (TopicMorpAnal(hword + longest.len, static_cast<UWORD>(hword_len - longest.len),
+    if (TopicMorpAnal(ws, hword + longest.len, static_cast<UWORD>(hword_len - longest.len),
                       kAfterCompoundMode, last.jong()) == 0)
       return 0;
   } else {
-    MorpResult_Index = 0;
+    ws.MorpResult_Index = 0;
   }
   *CNMorpRes_Index = static_cast<UWORD>(n);
   return 1;

@@ -1,6 +1,6 @@
 // The verbal ending after a predicate stem: an optional auxiliary
 // construction, pre-final endings, then a final ending or a nominaliser with
-// an optional particle. Readings go to the process-global result table.
+// an optional particle. Readings go to the workspace's result table.
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -107,7 +107,7 @@ struct EndingWord {
 
 // A morpheme of u[from..to-1], preceded by the lone final of u[from - 1]
 // when the morpheme begins with that final.
-bool AddFrom(const HANGUL* u, int from, int to, bool lead_final, const char* label) {
+bool AddFrom(AnalysisWorkspace& ws, const HANGUL* u, int from, int to, bool lead_final, const char* label) {
   HANGUL m[kMaxMorphemeUnits + 1];
   int k = 0;
   if (lead_final) m[k++] = LoneFinal(u[from - 1]);
@@ -115,41 +115,41 @@ bool AddFrom(const HANGUL* u, int from, int to, bool lead_final, const char* lab
     if (k > kMaxMorphemeUnits) return false;
     m[k++] = u[i];
   }
-  return AddMorpheme(m, k, label);
+  return AddMorpheme(ws, m, k, label);
 }
 
-bool AddSyllable(char32_t syllable, const char* label) {
+bool AddSyllable(AnalysisWorkspace& ws, char32_t syllable, const char* label) {
   const HANGUL u = HangulOfSyllable(syllable);
-  return AddMorpheme(&u, 1, label);
+  return AddMorpheme(ws, &u, 1, label);
 }
 
 // The particle u[from..] (after the lone final of u[from - 1] when
 // lead_final), when it is one entry the allomorph rules allow there.
-bool AddParticle(const EndingWord& w, int from, bool lead_final) {
+bool AddParticle(AnalysisWorkspace& ws, const EndingWord& w, int from, bool lead_final) {
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
   const int k = w.size - from;
   if (SearchJosaDic(w.u + from - 1, k, lead_final ? 1 : 0, res, &count) != 1) return false;
   if (CheckJosa(w.u, static_cast<UWORD>(from), lead_final ? 1 : 0) != 1) return false;
-  return AddFrom(w.u, from, w.size, lead_final, CodeLabel('J', res, count).c_str());
+  return AddFrom(ws, w.u, from, w.size, lead_final, CodeLabel('J', res, count).c_str());
 }
 
 // Puts the current reading back to its first `kept` morphemes.
-void Truncate(UWORD kept) {
-  Morpheme_Index = kept;
-  if (MorpResult_Index < kMaxReadings) MorpResult[MorpResult_Index].nMorp = kept;
+void Truncate(AnalysisWorkspace& ws, UWORD kept) {
+  ws.Morpheme_Index = kept;
+  if (ws.MorpResult_Index < kMaxReadings) ws.MorpResult[ws.MorpResult_Index].nMorp = kept;
 }
 
 // Counts the current reading and continues in the next entry with a copy of
 // its first `prefix` morphemes. Refused, counting nothing, when there is no
 // next entry.
-bool CountAndCopyPrefix(UWORD prefix) {
-  const UWORD cur = MorpResult_Index;
+bool CountAndCopyPrefix(AnalysisWorkspace& ws, UWORD prefix) {
+  const UWORD cur = ws.MorpResult_Index;
   if (cur + 1 >= kMaxReadings) return false;
-  MorpResult[cur].nMorp = Morpheme_Index;
-  std::copy(MorpResult[cur].MI, MorpResult[cur].MI + prefix, MorpResult[cur + 1].MI);
-  ++MorpResult_Index;
-  Truncate(prefix);
+  ws.MorpResult[cur].nMorp = ws.Morpheme_Index;
+  std::copy(ws.MorpResult[cur].MI, ws.MorpResult[cur].MI + prefix, ws.MorpResult[cur + 1].MI);
+  ++ws.MorpResult_Index;
+  Truncate(ws, prefix);
   return true;
 }
 
@@ -175,27 +175,27 @@ enum class Ending { kNone, kDone, kRefused };
 // auxiliary the 셔 rule needs a following syllable, an epenthetic 으 is
 // skipped wherever it stands, and a nominaliser shape is not tried again as
 // a final ending.
-Ending AnalyseEnding(EndingWord& w, int chk, bool after_auxiliary) {
+Ending AnalyseEnding(AnalysisWorkspace& ws, EndingWord& w, int chk, bool after_auxiliary) {
   int p = 0;
   bool eu_may_follow = after_auxiliary;
   if (chk == 0 && w.n() > 0) {
     const HANGUL next = w.u[1];
     if (const tPREEOMI* row = FindPreEomi(w.u + 1, w.n())) {
-      if (!AddFrom(w.u, 1, 1 + row->len, false, "PRE_EOMI")) return Ending::kNone;
+      if (!AddFrom(ws, w.u, 1, 1 + row->len, false, "PRE_EOMI")) return Ending::kNone;
       p = row->len;
       if (p == w.n()) return Ending::kNone;
       if (row == &pre_eomi[kPreEomiSi] && Is(w.u[p + 1], U'아')) return Ending::kRefused;
       eu_may_follow = true;
     } else if (next.cho() == kInitialSiot && next.jung() == kVowelI && HasFinal(next)) {
       // 신, 실: the honorific 시 carrying the ending's first consonant.
-      if (!AddSyllable(U'시', "PRE_EOMI")) return Ending::kNone;
+      if (!AddSyllable(ws, U'시', "PRE_EOMI")) return Ending::kNone;
       p = 1;
       chk = 1;
     } else if (Is(next, U'셔') &&
                ((w.n() == 1 && !after_auxiliary) ||
                 (w.n() >= 2 && InSet(w.u[2], {U'야', U'서', U'도', U'요'})))) {
       // 셔 = 시 + 어: the 어 starts the ending.
-      if (!AddSyllable(U'시', "PRE_EOMI")) return Ending::kNone;
+      if (!AddSyllable(ws, U'시', "PRE_EOMI")) return Ending::kNone;
       w.u[1] = HangulOfSyllable(U'시');
       if (!w.Insert(2, HangulOfSyllable(U'어'))) return Ending::kNone;
       p = 1;
@@ -206,28 +206,28 @@ Ending AnalyseEnding(EndingWord& w, int chk, bool after_auxiliary) {
     if (!SkipEu(w, p, chk)) return Ending::kNone;
   }
 
-  const UWORD before_nominaliser = Morpheme_Index;
+  const UWORD before_nominaliser = ws.Morpheme_Index;
   if (chk == 0 && p < w.n() && w.u[p + 1].cho() == kInitialGiyeok &&
       w.u[p + 1].jung() == kVowelI) {
     // 기, its final (if any) unread when it ends the word.
-    if (p + 1 == w.n()) return AddSyllable(U'기', "MJUNSUNG") ? Ending::kDone : Ending::kNone;
-    if (AddSyllable(U'기', "MJUNSUNG") && AddParticle(w, p + 2, HasFinal(w.u[p + 1])))
+    if (p + 1 == w.n()) return AddSyllable(ws, U'기', "MJUNSUNG") ? Ending::kDone : Ending::kNone;
+    if (AddSyllable(ws, U'기', "MJUNSUNG") && AddParticle(ws, w, p + 2, HasFinal(w.u[p + 1])))
       return Ending::kDone;
-    Truncate(before_nominaliser);
+    Truncate(ws, before_nominaliser);
     if (after_auxiliary) return Ending::kNone;
   } else if (chk != 0 && w.u[p].jong() == kFinalMieum) {
     const HANGUL mieum = LoneFinal(w.u[p]);
-    if (p == w.n()) return AddMorpheme(&mieum, 1, "MJUNSUNG") ? Ending::kDone : Ending::kNone;
-    if (AddMorpheme(&mieum, 1, "MJUNSUNG") && AddParticle(w, p + 1, false))
+    if (p == w.n()) return AddMorpheme(ws, &mieum, 1, "MJUNSUNG") ? Ending::kDone : Ending::kNone;
+    if (AddMorpheme(ws, &mieum, 1, "MJUNSUNG") && AddParticle(ws, w, p + 1, false))
       return Ending::kDone;
-    Truncate(before_nominaliser);
+    Truncate(ws, before_nominaliser);
     if (after_auxiliary) return Ending::kNone;
   }
 
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
   if (SearchEomiDic(w.u + p, w.n() - p, chk, res, &count) != 1) return Ending::kNone;
-  return AddFrom(w.u, p + 1, w.size, chk != 0, CodeLabel('E', res, count).c_str())
+  return AddFrom(ws, w.u, p + 1, w.size, chk != 0, CodeLabel('E', res, count).c_str())
              ? Ending::kDone
              : Ending::kNone;
 }
@@ -242,7 +242,7 @@ bool TakesA(unsigned vowel) {
 // ending and auxiliary verb as morphemes, and the ending after the verb
 // analysed on a scratch copy. Each reading is counted at once, the prefix
 // copied on into the next entry.
-void Auxiliary(const EndingWord& w, int first_jong_only, UWORD prefix) {
+void Auxiliary(AnalysisWorkspace& ws, const EndingWord& w, int first_jong_only, UWORD prefix) {
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
   if (SearchBojoDic(w.u, w.n(), first_jong_only, res, &count) == 0 || count == 0) return;
@@ -256,7 +256,7 @@ void Auxiliary(const EndingWord& w, int first_jong_only, UWORD prefix) {
 
   if (b.info == kConnectiveEndingAloneCode) {
     // A connective ending alone, the whole rest.
-    if (!AddMorpheme(key, key_len, "BOJOEOMI") || !CountAndCopyPrefix(prefix)) Truncate(prefix);
+    if (!AddMorpheme(ws, key, key_len, "BOJOEOMI") || !CountAndCopyPrefix(ws, prefix)) Truncate(ws, prefix);
     return;
   }
   const int k = b.info;
@@ -340,18 +340,18 @@ void Auxiliary(const EndingWord& w, int first_jong_only, UWORD prefix) {
   }
   if (!irregular_d && !ready) return;
 
-  if (!AddMorpheme(key, e, "BOJOEOMI") || !AddMorpheme(verb, verb_len, "BOJOYONG")) return;
+  if (!AddMorpheme(ws, key, e, "BOJOEOMI") || !AddMorpheme(ws, verb, verb_len, "BOJOYONG")) return;
   if (irregular_d) {
     // ㄷ restored on the verb (들 -> 듣), then an epenthetic 으.
     EndingWord rest;
     rest.PushRange(w.u + ia, w.size - ia);
-    if (D_IrrProc(rest.u, static_cast<UWORD>(rest.n()), static_cast<UWORD>(verb_len)) == 0)
+    if (D_IrrProc(ws, rest.u, static_cast<UWORD>(rest.n()), static_cast<UWORD>(verb_len)) == 0)
       return;
     int p = 0;
     if (chk != 1 && IsEu(rest.u[1]) && !SkipEu(rest, p, chk)) return;
     if (!t.PushRange(rest.u + p, rest.size - p)) return;
   }
-  if (AnalyseEnding(t, chk, true) == Ending::kDone) CountAndCopyPrefix(prefix);
+  if (AnalyseEnding(ws, t, chk, true) == Ending::kDone) CountAndCopyPrefix(ws, prefix);
 }
 
 }  // namespace
@@ -371,19 +371,19 @@ DWORD IsFirstEoEomiChar(HANGUL one_char) {
   return InSet(one_char, {U'서', U'도', U'라', U'면', U'씩', U'야', U'요', U'하'}) ? 1 : 0;
 }
 
-DWORD CheckEomi(HANGUL* h_word, UWORD h_word_len, WORD first_jong_only) {
+DWORD CheckEomi(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, WORD first_jong_only) {
   if (h_word_len == 0 && first_jong_only == 0) return 0;
-  if (MorpResult_Index >= kMaxReadings) return 0;
+  if (ws.MorpResult_Index >= kMaxReadings) return 0;
   EndingWord w;
   if (!w.PushRange(h_word, h_word_len + 1)) return 0;
-  const UWORD before = MorpResult_Index;
-  const UWORD prefix = Morpheme_Index;
+  const UWORD before = ws.MorpResult_Index;
+  const UWORD prefix = ws.Morpheme_Index;
   const int chk = first_jong_only != 0 ? 1 : 0;
 
-  Auxiliary(w, chk, prefix);
-  Truncate(prefix);
+  Auxiliary(ws, w, chk, prefix);
+  Truncate(ws, prefix);
 
-  switch (AnalyseEnding(w, chk, false)) {
+  switch (AnalyseEnding(ws, w, chk, false)) {
     case Ending::kDone:
       return 1;
     case Ending::kRefused:
@@ -391,5 +391,5 @@ DWORD CheckEomi(HANGUL* h_word, UWORD h_word_len, WORD first_jong_only) {
     case Ending::kNone:
       break;
   }
-  return MorpResult_Index > before ? 2 : 0;
+  return ws.MorpResult_Index > before ? 2 : 0;
 }

@@ -9,10 +9,10 @@ namespace {
 // CheckEomi's answer as the copula's: readings the auxiliary branch recorded
 // itself (2) become one the caller counts, so the last of them is taken back
 // whole for the caller's count to restore.
-DWORD CopulaAnswer(DWORD eomi) {
+DWORD CopulaAnswer(AnalysisWorkspace& ws, DWORD eomi) {
   if (eomi == 2) {
-    --MorpResult_Index;
-    Morpheme_Index = MorpResult[MorpResult_Index].nMorp;
+    --ws.MorpResult_Index;
+    ws.Morpheme_Index = ws.MorpResult[ws.MorpResult_Index].nMorp;
     return 1;
   }
   return eomi;
@@ -20,7 +20,7 @@ DWORD CopulaAnswer(DWORD eomi) {
 
 }  // namespace
 
-DWORD CheckIda(HANGUL* h_word, UWORD h_word_len, UWORD jong) {
+DWORD CheckIda(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD jong) {
   if (jong != 0 || h_word_len == 0 || h_word_len >= kMaxWordUnits) return 0;
   const HANGUL next = h_word[1];
   const HANGUL ida = HangulOfSyllable(U'이');
@@ -28,8 +28,8 @@ DWORD CheckIda(HANGUL* h_word, UWORD h_word_len, UWORD jong) {
     // A bare 이 at the end is the subject particle; 이는, the particle too.
     if (next == ida && h_word_len == 1) return 0;
     if (h_word_len >= 2 && h_word[2] == HangulOfSyllable(U'는')) return 0;
-    if (!AddMorpheme(&ida, 1, "IDA")) return 0;
-    return CopulaAnswer(CheckEomi(h_word + 1, static_cast<UWORD>(h_word_len - 1),
+    if (!AddMorpheme(ws, &ida, 1, "IDA")) return 0;
+    return CopulaAnswer(ws, CheckEomi(ws, h_word + 1, static_cast<UWORD>(h_word_len - 1),
                                   HasFinal(next) ? 1 : 0));
   }
   if (next == HangulOfSyllable(U'였')) {
@@ -37,12 +37,12 @@ DWORD CheckIda(HANGUL* h_word, UWORD h_word_len, UWORD jong) {
     u[0] = ida;
     u[1] = HangulOfSyllable(U'었');
     for (int i = 2; i <= h_word_len; ++i) u[i] = h_word[i];
-    if (!AddMorpheme(&ida, 1, "IDA")) return 0;
-    return CopulaAnswer(CheckEomi(u, h_word_len, 0));
+    if (!AddMorpheme(ws, &ida, 1, "IDA")) return 0;
+    return CopulaAnswer(ws, CheckEomi(ws, u, h_word_len, 0));
   }
   if (next == HangulOfSyllable(U'다')) {
     const HANGUL da = HangulOfSyllable(U'다');
-    return AddMorpheme(&ida, 1, "IDA") && AddMorpheme(&da, 1, "E13") ? 1 : 0;
+    return AddMorpheme(ws, &ida, 1, "IDA") && AddMorpheme(ws, &da, 1, "E13") ? 1 : 0;
   }
   return 0;
 }

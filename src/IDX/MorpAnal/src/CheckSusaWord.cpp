@@ -32,6 +32,7 @@ constexpr SecondReading kSecondReadings[] = {
 
 // The word twice: text for the table searches, units for the results.
 struct Word {
+  AnalysisWorkspace& ws;
   const char* text;
   const HANGUL* units;
   int len;
@@ -69,14 +70,14 @@ struct Segments {
 };
 
 bool AfterNoun(const Word& w, int from) {
-  return TopicMorpAnal(w.units + from, static_cast<UWORD>(w.len - from), kAfterNounMode,
+  return TopicMorpAnal(w.ws, w.units + from, static_cast<UWORD>(w.len - from), kAfterNounMode,
                        w.units[from - 1].jong()) != 0;
 }
 
 // A word whose dictionary prefix is longer than a one-syllable numeral is
 // that word (세계), not a numeral.
 bool LongerDictionaryWord(const Word& w) {
-  return TopicMorpAnal(w.units, static_cast<UWORD>(w.len), kLongestPrefixMode, kNoFinal) > 1;
+  return TopicMorpAnal(w.ws, w.units, static_cast<UWORD>(w.len), kLongestPrefixMode, kNoFinal) > 1;
 }
 
 // Pairs that cannot continue one numeral: 셋 after 삼, 삼 after 셋, 세 after 백.
@@ -151,7 +152,7 @@ int EndOfNumeral(const Word& w, int numeral, WORD last, int mode, tMORP_RESULT* 
   }
   if (mode != 2) return 0;
   if (AfterNoun(w, numeral) ||
-      TopicMorpAnal(w.units + numeral, static_cast<UWORD>(w.len - numeral), kNounMode,
+      TopicMorpAnal(w.ws, w.units + numeral, static_cast<UWORD>(w.len - numeral), kNounMode,
                     w.units[numeral - 1].jong()) != 0)
     return StoreNumeralAlone(w, numeral, out, count);
   return 0;
@@ -209,21 +210,21 @@ int IndefiniteNumeral(const Word& w, int first_row, tMORP_RESULT* out, UWORD* co
 
 }  // namespace
 
-int CheckSusa(const char* word, const HANGUL* hword, int hword_len, int mode,
+int CheckSusa(AnalysisWorkspace& ws, const char* word, const HANGUL* hword, int hword_len, int mode,
               const int* dres, int dres_idx, tMORP_RESULT* sMorpResult,
               UWORD* sMorpResult_Index) {
   // The text and the units are one word, which one morpheme must hold.
   if (dres_idx <= 0 || hword_len <= 0 || hword_len > kMaxMorphemeUnits ||
       std::strlen(word) < 2u * hword_len)
     return 0;
-  const Word w{word, hword, hword_len};
+  const Word w{ws, word, hword, hword_len};
   const int row = dres[dres_idx - 1];
   if (mode == 2) return NumeralWords(w, SusaWords[row], sMorpResult, sMorpResult_Index);
   if (mode == 3) return IndefiniteNumeral(w, row, sMorpResult, sMorpResult_Index);
   return 0;
 }
 
-int CheckSusaWord(const HANGUL* hword, int hword_len, const char* word,
+int CheckSusaWord(AnalysisWorkspace& ws, const HANGUL* hword, int hword_len, const char* word,
                   tMORP_RESULT* sMorpResult, UWORD* sMorpResult_Index) {
   *sMorpResult_Index = 0;
   if (word == nullptr || std::strlen(word) < 2) return 0;
@@ -231,6 +232,6 @@ int CheckSusaWord(const HANGUL* hword, int hword_len, const char* word,
   int n = 0;
   const int found = SusaSearch(word, rows, &n);
   if (found == 0) return 0;
-  return CheckSusa(word, hword, hword_len, found == 1 ? 2 : 3, rows, n, sMorpResult,
+  return CheckSusa(ws, word, hword, hword_len, found == 1 ? 2 : 3, rows, n, sMorpResult,
                    sMorpResult_Index);
 }

@@ -127,10 +127,10 @@ class Selection {
   int groups_ = 0;
 };
 
-void AddNumerals(Selection& sel) {
-  for (int i = 0; i < SusaMorpResult_Index && i < kMaxReadings; ++i) {
+void AddNumerals(AnalysisWorkspace& ws, Selection& sel) {
+  for (int i = 0; i < ws.SusaMorpResult_Index && i < kMaxReadings; ++i) {
     if (!sel.paths_left()) return;
-    const tMORP_RESULT& r = SusaMorpResult[i];
+    const tMORP_RESULT& r = ws.SusaMorpResult[i];
     sel.OpenGroup();
     eIDX_PIECE merged[kMaxMorphemes];
     int pieces = 0;
@@ -149,9 +149,9 @@ void AddNumerals(Selection& sel) {
 
 // Fills position p of the lattice for morpheme m: each of its readings once
 // after every column of position p - 1.
-void FillPosition(int p, const tMORP_ITEM& m) {
-  eIDX_RESULT& pos = curloc_eIDX[p];
-  const int before = p > 0 ? curloc_eIDX[p - 1].nCOLUMN : 1;
+void FillPosition(AnalysisWorkspace& ws, int p, const tMORP_ITEM& m) {
+  eIDX_RESULT& pos = ws.curloc_eIDX[p];
+  const int before = p > 0 ? ws.curloc_eIDX[p - 1].nCOLUMN : 1;
   const HANGUL* u = m.Morpheme;
   const UWORD len = static_cast<UWORD>(MorphemeLength(m));
   pos.nCOLUMN = 0;
@@ -181,20 +181,20 @@ void FillPosition(int p, const tMORP_ITEM& m) {
   if (split == kLastAlone || split == kBoth) add_reading({{u, 2}, {u + 2, 1}});
 }
 
-void AddAnalysis(Selection& sel, const tMORP_RESULT& r) {
+void AddAnalysis(AnalysisWorkspace& ws, Selection& sel, const tMORP_RESULT& r) {
   sel.OpenGroup();
   const tMORP_ITEM* selected[kMaxSelected];
   int positions = 0;
   for (int j = 0; j < r.nMorp && j < kMaxMorphemes; ++j) {
     if (!IsIndexMorpheme(r.MI[j])) continue;
     if (positions == kMaxLatticePositions || positions == kMaxSelected) break;
-    FillPosition(positions, r.MI[j]);
+    FillPosition(ws, positions, r.MI[j]);
     selected[positions++] = &r.MI[j];
   }
   if (positions == 0) return;
   // Every column of the last position is one reading: follow its links down.
   const int last = positions - 1;
-  const int columns = curloc_eIDX[last].nCOLUMN;
+  const int columns = ws.curloc_eIDX[last].nCOLUMN;
   int chain[kMaxLatticePositions];
   for (int col = 0; col < columns; ++col) {
     if (col > 0) {
@@ -204,9 +204,9 @@ void AddAnalysis(Selection& sel, const tMORP_RESULT& r) {
     }
     if (!sel.paths_left()) return;
     chain[last] = col;
-    for (int q = last; q > 0; --q) chain[q - 1] = curloc_eIDX[q].IDX_word[chain[q]].prev;
+    for (int q = last; q > 0; --q) chain[q - 1] = ws.curloc_eIDX[q].IDX_word[chain[q]].prev;
     for (int q = 0; q <= last; ++q) {
-      const eIDX_COLUMN& c = curloc_eIDX[q].IDX_word[chain[q]];
+      const eIDX_COLUMN& c = ws.curloc_eIDX[q].IDX_word[chain[q]];
       for (int k = 0; k < c.nMorp; ++k) sel.Append(&c.MI[k], 1, static_cast<UBYTE>(sel.path()));
     }
   }
@@ -224,10 +224,10 @@ void AddAnalysis(Selection& sel, const tMORP_RESULT& r) {
 
 }  // namespace
 
-int FilterJOIndexWord(JO_INDEX_WORD* idx_words) {
+int FilterJOIndexWord(AnalysisWorkspace& ws, JO_INDEX_WORD* idx_words) {
   Selection sel(idx_words);
-  AddNumerals(sel);
-  for (int i = 0; i < MorpResult_Index && i < kMaxReadings; ++i) AddAnalysis(sel, MorpResult[i]);
+  AddNumerals(ws, sel);
+  for (int i = 0; i < ws.MorpResult_Index && i < kMaxReadings; ++i) AddAnalysis(ws, sel, ws.MorpResult[i]);
   sel.Finish();
   return 1;
 }

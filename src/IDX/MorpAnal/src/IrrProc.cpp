@@ -13,11 +13,11 @@ namespace {
 
 // The stem morpheme's units, or null when there is no reading under
 // construction or the stem is not pre_morp_len units long.
-HANGUL* StemUnits(UWORD pre_morp_len) {
-  if (MorpResult_Index >= kMaxReadings || Morpheme_Index == 0 || pre_morp_len == 0 ||
+HANGUL* StemUnits(AnalysisWorkspace& ws, UWORD pre_morp_len) {
+  if (ws.MorpResult_Index >= kMaxReadings || ws.Morpheme_Index == 0 || pre_morp_len == 0 ||
       pre_morp_len > kMaxMorphemeUnits)
     return nullptr;
-  tMORP_ITEM& stem = MorpResult[MorpResult_Index].MI[Morpheme_Index - 1];
+  tMORP_ITEM& stem = ws.MorpResult[ws.MorpResult_Index].MI[ws.Morpheme_Index - 1];
   if (MorphemeLength(stem) < pre_morp_len) return nullptr;
   return stem.Morpheme;
 }
@@ -40,8 +40,8 @@ bool BrightVowel(unsigned v) {
 }
 
 // ㅅ- and ㄷ-irregulars differ only in the final put back.
-DWORD RestoreFinal(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, unsigned final) {
-  HANGUL* stem = StemUnits(pre_morp_len);
+DWORD RestoreFinal(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, unsigned final) {
+  HANGUL* stem = StemUnits(ws, pre_morp_len);
   if (stem == nullptr || !VowelEndingFollows(h_word, h_word_len)) return 0;
   stem[pre_morp_len - 1].set_jong(final);
   return 1;
@@ -49,18 +49,18 @@ DWORD RestoreFinal(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, unsigne
 
 }  // namespace
 
-DWORD S_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len) {
-  return RestoreFinal(h_word, h_word_len, pre_morp_len, kFinalSiot);
+DWORD S_IrrProc(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len) {
+  return RestoreFinal(ws, h_word, h_word_len, pre_morp_len, kFinalSiot);
 }
 
-DWORD D_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len) {
-  return RestoreFinal(h_word, h_word_len, pre_morp_len, kFinalDigeut);
+DWORD D_IrrProc(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len) {
+  return RestoreFinal(ws, h_word, h_word_len, pre_morp_len, kFinalDigeut);
 }
 
 // 고운 = 곱 + ㄴ, 추워 = 춥 + 어, 도와 = 돕 + 아.
-DWORD B_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos,
+DWORD B_IrrProc(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos,
                 UWORD* jong) {
-  HANGUL* stem = StemUnits(pre_morp_len);
+  HANGUL* stem = StemUnits(ws, pre_morp_len);
   if (stem == nullptr || h_word_len < 1) return 0;
   HANGUL& next = h_word[1];
   if (IeungWith(next, kVowelU)) {
@@ -92,9 +92,9 @@ DWORD B_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_p
 }
 
 // 파란 = 파랗 + ㄴ, 파래 = 파랗 + 아, 누래 = 누렇 + 어, 하얘 = 하얗 + 아.
-DWORD H_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos,
+DWORD H_IrrProc(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_pos,
                 UWORD* jong) {
-  HANGUL* stem = StemUnits(pre_morp_len);
+  HANGUL* stem = StemUnits(ws, pre_morp_len);
   if (stem == nullptr || pre_morp_len < 2) return 0;
   HANGUL& w = h_word[0];
   const unsigned v = w.jung();
@@ -127,8 +127,8 @@ DWORD H_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* s_p
 }
 
 // 불러 = 부르 + 어, 빨라 = 빠르 + 아.
-DWORD RUE_IrrProc(HANGUL* h_word, UWORD, UWORD pre_morp_len, UWORD*) {
-  HANGUL* stem = StemUnits(pre_morp_len);
+DWORD RUE_IrrProc(AnalysisWorkspace& ws, HANGUL* h_word, UWORD, UWORD pre_morp_len, UWORD*) {
+  HANGUL* stem = StemUnits(ws, pre_morp_len);
   if (stem == nullptr || pre_morp_len < 2) return 0;
   stem[pre_morp_len - 2].set_jong(kNoFinal);
   stem[pre_morp_len - 1] = HANGUL::Make(kInitialRieul, kVowelEu, kNoFinal);
@@ -138,9 +138,9 @@ DWORD RUE_IrrProc(HANGUL* h_word, UWORD, UWORD pre_morp_len, UWORD*) {
 
 // 써 = 쓰 + 어, 썼 = 쓰 + 었: the fused vowel comes back as a syllable of
 // its own after the stem syllable.
-DWORD EU_IrrProc(HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* jong,
+DWORD EU_IrrProc(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD pre_morp_len, UWORD* jong,
                  UWORD* new_len) {
-  HANGUL* stem = StemUnits(pre_morp_len);
+  HANGUL* stem = StemUnits(ws, pre_morp_len);
   if (stem == nullptr || h_word_len < 1) return 0;
   const HANGUL written = h_word[0];
   if (HasFinal(written) && written.jong() != kFinalSsangSiot) return 0;

@@ -22,11 +22,6 @@ constexpr double kNounTailEnough = 0.18;
 // kMaxUnknownReadings.
 constexpr int kEnoughReadings = 14;
 
-// The working result of the scored noun tails and the final one; with
-// 20 readings each they are kept out of the stack.
-UK_MORP_RES Working;
-UK_MORP_RES Final;
-
 
 bool IsSyllable(HANGUL u, std::u32string_view syllables) {
   return std::any_of(syllables.begin(), syllables.end(),
@@ -236,16 +231,16 @@ DWORD SavePredicateTail(UK_MORP_RES& res, const HANGUL* w, int n, int t,
   return result;
 }
 
-// Scores the noun tails that end the word into Working and copies the
-// readings of the two best into Final; returns the best score (0 without a
+// Scores the noun tails that end the word into the workspace's Working table
+// and copies the readings of the two best into Final; returns the best score (0 without a
 // scored tail).
-double ScoreNounTails(const HANGUL* rev, const HANGUL* w, int n) {
+double ScoreNounTails(AnalysisWorkspace& ws, const HANGUL* rev, const HANGUL* w, int n) {
   TAILDIC_RESULT tails[kMaxTailResults];
   std::uint16_t count = 0;
   if (SearchTAILDic(rev, n, GetTailHeaderIndex(rev[0]), tails, &count, kNounTail) == 0 ||
       count == 0 || tails[count - 1].len >= n)
     return 0;
-  Working.MorpRes_num = 0;
+  ws.Working.MorpRes_num = 0;
   TAIL_PROB probs[kMaxTailResults];
   int scored = 0;
   for (int i = count - 1; i >= 0; --i) {
@@ -262,25 +257,25 @@ double ScoreNounTails(const HANGUL* rev, const HANGUL* w, int n) {
     TAIL_PROB& p = probs[scored++];
     p.P = 0.7 * (static_cast<double>(t) / n) + 0.2 * (tail.count / kCorpusCount) +
           0.1 * (boundary / kCorpusCount);
-    p.from = Working.MorpRes_num;
-    SaveUnknownMARes(&Working, w, static_cast<UWORD>(n), &tails[i], tail.analysis,
+    p.from = ws.Working.MorpRes_num;
+    SaveUnknownMARes(&ws.Working, w, static_cast<UWORD>(n), &tails[i], tail.analysis,
                      kSaveNounTail);
-    p.to = Working.MorpRes_num - 1;
-    if (Working.MorpRes_num >= kEnoughReadings) break;
+    p.to = ws.Working.MorpRes_num - 1;
+    if (ws.Working.MorpRes_num >= kEnoughReadings) break;
   }
   std::stable_sort(probs, probs + scored,
                    [](const TAIL_PROB& a, const TAIL_PROB& b) { return compare_prob(a, b) < 0; });
   for (int k = 0; k < std::min(scored, 2); ++k)
     for (int r = probs[k].from; r <= probs[k].to; ++r) {
-      tMORP_RESULT* dst = NewReading(Final);
+      tMORP_RESULT* dst = NewReading(ws.Final);
       if (dst == nullptr) break;
-      CopyReading(*dst, Working.UK_MorpResult[r]);
-      ++Final.MorpRes_num;
+      CopyReading(*dst, ws.Working.UK_MorpResult[r]);
+      ++ws.Final.MorpRes_num;
     }
   return probs[0].P;
 }
 
-void SavePredicateTails(const HANGUL* rev, const HANGUL* w, int n) {
+void SavePredicateTails(AnalysisWorkspace& ws, const HANGUL* rev, const HANGUL* w, int n) {
   TAILDIC_RESULT tails[kMaxTailResults];
   std::uint16_t count = 0;
   if (SearchTAILDic(rev, n, GetTailHeaderIndex(rev[0]), tails, &count, kPredicateTail) == 0 ||
@@ -288,7 +283,7 @@ void SavePredicateTails(const HANGUL* rev, const HANGUL* w, int n) {
     return;
   for (int i = count - 1; i >= 0; --i) {
     ContentBuffer buf;
-    SaveUnknownMARes(&Final, w, static_cast<UWORD>(n), &tails[i],
+    SaveUnknownMARes(&ws.Final, w, static_cast<UWORD>(n), &tails[i],
                      ReadContent(tails[i], kPredicateTail, buf).analysis, kSavePredicateTail);
   }
 }
@@ -369,25 +364,24 @@ void ReverseWord(HANGUL* dest, const HANGUL* src, int src_len) {
   std::reverse_copy(src, src + src_len, dest);
 }
 
-DWORD CopyMorpResult(const UK_MORP_RES& morp_result) {
-  for (int i = 0; i < morp_result.MorpRes_num && MorpResult_Index < kMaxReadings; ++i)
-    CopyReading(MorpResult[MorpResult_Index++], morp_result.UK_MorpResult[i]);
+DWORD CopyMorpResult(AnalysisWorkspace& ws, const UK_MORP_RES& morp_result) {
+  for (int i = 0; i < morp_result.MorpRes_num && ws.MorpResult_Index < kMaxReadings; ++i)
+    CopyReading(ws.MorpResult[ws.MorpResult_Index++], morp_result.UK_MorpResult[i]);
   return 1;
 }
 
-DWORD KAnalysisUnknownWord(HANGUL* h_word, UWORD h_word_len) {
+DWORD KAnalysisUnknownWord(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len) {
   const int n = h_word_len;
-  Final.MorpRes_num = 0;
+  ws.Final.MorpRes_num = 0;
   if (n > 0 && n <= kMaxMorphemeUnits) {
     HANGUL rev[kMaxMorphemeUnits];
     ReverseWord(rev, h_word, n);
-    const double best = ScoreNounTails(rev, h_word, n);
-    // The flags are the driver's, cleared for each word.
-    if (is_HanJa == 0 && is_DiGit == 0 && best <= kNounTailEnough)
-      SavePredicateTails(rev, h_word, n);
-    if (tMORP_RESULT* r = NewReading(Final); r != nullptr && AddUnits(*r, h_word, n, "nuk"))
-      ++Final.MorpRes_num;
+    const double best = ScoreNounTails(ws, rev, h_word, n);
+    if (!ws.hanja_or_digit && best <= kNounTailEnough)
+      SavePredicateTails(ws, rev, h_word, n);
+    if (tMORP_RESULT* r = NewReading(ws.Final); r != nullptr && AddUnits(*r, h_word, n, "nuk"))
+      ++ws.Final.MorpRes_num;
   }
-  CopyMorpResult(Final);
+  CopyMorpResult(ws, ws.Final);
   return 1;
 }

@@ -3,7 +3,7 @@
 // boundary frequency) and the two best kept; predicate tails, with the
 // irregular stems reconstructed, are tried when no noun tail scored well; the
 // whole word as one "nuk" noun is always added. Results are appended to
-// MorpResult. Process-global state (MorpRecords.h); not reentrant.
+// the workspace's MorpResult.
 #ifndef TARVINO_IDX_KANALYSISUNKNOWNWORD_H_
 #define TARVINO_IDX_KANALYSISUNKNOWNWORD_H_
 
@@ -28,14 +28,8 @@ struct TAIL_PROB {
   std::int32_t from, to;
 };
 
-constexpr int kMaxUnknownReadings = 20;
-struct UK_MORP_RES {
-  tMORP_RESULT UK_MorpResult[kMaxUnknownReadings];
-  UWORD MorpRes_num;
-};
-
 // KAnalysisUnknownWord itself is one of the driver's steps (AnalysisSteps.h):
-// it appends its readings to MorpResult and returns 1.
+// it appends its readings to the workspace's MorpResult and returns 1.
 
 enum UnknownTailMode { kSaveNounTail = 1, kSavePredicateTail = 2 };
 // Appends the readings of one tail match (its analysis text MARContent) to
@@ -53,7 +47,8 @@ int ParseMorpStr(std::string_view str, MORPHEME* morps);
 int compare_prob(const TAIL_PROB& node1, const TAIL_PROB& node2);
 // dest[i] = src[src_len - 1 - i]; no terminator.
 void ReverseWord(HANGUL* dest, const HANGUL* src, int src_len);
-// Appends morp_result's readings to MorpResult (as many as fit); 1.
-DWORD CopyMorpResult(const UK_MORP_RES& morp_result);
+// Appends morp_result's readings to the workspace's MorpResult (as many as
+// fit); 1.
+DWORD CopyMorpResult(AnalysisWorkspace& ws, const UK_MORP_RES& morp_result);
 
 #endif  // TARVINO_IDX_KANALYSISUNKNOWNWORD_H_

@@ -15,6 +15,8 @@ bool Is(HANGUL u, char32_t syllable) { return u.j_code == SyllableCode(syllable)
 // The word being analysed, copied with room for the unit the 퍼 procedure
 // inserts, and its matches.
 struct Word {
+  explicit Word(AnalysisWorkspace& workspace) : ws(workspace) {}
+  AnalysisWorkspace& ws;
   HANGUL w[kMaxWordUnits + 2] = {};
   int n = 0;
   DIC_RESULT* matches = nullptr;
@@ -40,31 +42,32 @@ struct Scratch {
 
 // Runs a check on the reading under construction as one attempt.
 template <class Check>
-DWORD Try(Check check) {
-  ReadingAttempt attempt;
+DWORD Try(AnalysisWorkspace& ws, Check check) {
+  ReadingAttempt attempt(ws);
   return attempt.Settle(check());
 }
 
-DWORD TryEomi(Scratch& s, int len_after_first, int first_jong_only) {
-  return Try([&] {
-    return CheckEomi(s.u, static_cast<UWORD>(len_after_first),
+DWORD TryEomi(AnalysisWorkspace& ws, Scratch& s, int len_after_first, int first_jong_only) {
+  return Try(ws, [&] {
+    return CheckEomi(ws, s.u, static_cast<UWORD>(len_after_first),
                      static_cast<WORD>(first_jong_only));
   });
 }
 
-tMORP_ITEM& Stem() { return MorpResult[MorpResult_Index].MI[0]; }
+tMORP_ITEM& Stem(AnalysisWorkspace& ws) { return ws.MorpResult[ws.MorpResult_Index].MI[0]; }
 
 // Morpheme 0 of a new reading: the matched units, the last without its final
 // when the match split it off, with the match's codes.
 bool StartReading(const Word& wd, const DIC_RESULT& m) {
-  Morpheme_Index = 0;
-  if (MorpResult_Index >= kMaxReadings || m.len == 0 || m.len > wd.n ||
+  AnalysisWorkspace& ws = wd.ws;
+  ws.Morpheme_Index = 0;
+  if (ws.MorpResult_Index >= kMaxReadings || m.len == 0 || m.len > wd.n ||
       m.len > kMaxMorphemeUnits)
     return false;
   HANGUL stem[kMaxMorphemeUnits];
   std::copy(wd.w, wd.w + m.len, stem);
   if (m.jong != 0) stem[m.len - 1].set_jong(kNoFinal);
-  tMORP_ITEM& item = MorpResult[MorpResult_Index].MI[0];
+  tMORP_ITEM& item = ws.MorpResult[ws.MorpResult_Index].MI[0];
   SetMorpheme(item, stem, m.len, "");
   int codes = 0;
   while (codes < kMaxGroupCodes && m.info[codes] != 0) {
@@ -73,8 +76,8 @@ bool StartReading(const Word& wd, const DIC_RESULT& m) {
   }
   item.info[codes] = 0;
   item.ninfo = static_cast<UWORD>(codes);
-  Morpheme_Index = 1;
-  MorpResult[MorpResult_Index].nMorp = 1;
+  ws.Morpheme_Index = 1;
+  ws.MorpResult[ws.MorpResult_Index].nMorp = 1;
   return true;
 }
 
@@ -83,16 +86,18 @@ bool WholeWord(const Word& wd, const DIC_RESULT& m) { return m.len == wd.n && m.
 // The compound split counts the readings it records itself; only its 0 is
 // undone here.
 void TryCompound(const Word& wd, int len, UWORD info) {
+  AnalysisWorkspace& ws = wd.ws;
   const int rest = wd.n - len;
   Scratch s;
   s.PushRange(wd.w + len, rest);
-  ReadingAttempt attempt;
-  attempt.Keep(CheckCompNoun(s.u, static_cast<UWORD>(rest), wd.w[len - 1], info));
+  ReadingAttempt attempt(ws);
+  attempt.Keep(CheckCompNoun(ws, s.u, static_cast<UWORD>(rest), wd.w[len - 1], info));
 }
 
 void Adverb(const Word& wd, const DIC_RESULT& m) {
+  AnalysisWorkspace& ws = wd.ws;
   if (WholeWord(wd, m)) {
-    CountReading();
+    CountReading(ws);
     return;
   }
   if (m.jong != 0) return;
@@ -102,12 +107,13 @@ void Adverb(const Word& wd, const DIC_RESULT& m) {
   std::copy(wd.w + m.len - 1, wd.w + wd.n, key);
   if (SearchJosaDic(key, static_cast<int>(wd.n - m.len), 0, res, &count) != 1) return;
   bool auxiliary = std::any_of(res, res + count, [](const JEDIC_RESULT& r) { return r.info == kAuxiliaryParticleCode; });
-  if (auxiliary && AddParticleMorpheme(wd.w, wd.n, m.len, 0, res, count)) CountReading();
+  if (auxiliary && AddParticleMorpheme(ws, wd.w, wd.n, m.len, 0, res, count)) CountReading(ws);
 }
 
 void Adnominal(const Word& wd, const DIC_RESULT& m) {
+  AnalysisWorkspace& ws = wd.ws;
   if (WholeWord(wd, m)) {
-    CountReading();
+    CountReading(ws);
     return;
   }
   const int rest = wd.n - m.len;
@@ -117,13 +123,14 @@ void Adnominal(const Word& wd, const DIC_RESULT& m) {
 }
 
 void Noun(Word& wd, int index) {
+  AnalysisWorkspace& ws = wd.ws;
   DIC_RESULT& m = wd.matches[index];
   if (WholeWord(wd, m)) {
-    CountReading();
+    CountReading(ws);
     return;
   }
   const UWORD saved_len = m.len;
-  const UWORD saved_morphemes = Morpheme_Index;
+  const UWORD saved_morphemes = ws.Morpheme_Index;
 
   // A suffix, when no match of its own covers the noun and the suffix.
   if (wd.mode != kAfterNounNoSuffixMode && m.jong == 0) {
@@ -139,16 +146,16 @@ void Noun(Word& wd, int index) {
       if (ends && Is(s, U'뿐')) label += " J6";
       const bool ppunman = m.len + 2 == wd.n && Is(s, U'뿐') && Is(wd.w[m.len + 1], U'만');
       if (ppunman) {
-        if (AddMorpheme(wd.w + m.len, 2, "J6")) {
+        if (AddMorpheme(ws, wd.w + m.len, 2, "J6")) {
           ++m.len;
-          CountReading();
+          CountReading(ws);
         }
         return;
       }
-      if (AddMorpheme(&s, 1, label.c_str())) {
+      if (AddMorpheme(ws, &s, 1, label.c_str())) {
         ++m.len;
         if (ends) {
-          CountReading();
+          CountReading(ws);
           return;
         }
       }
@@ -161,23 +168,23 @@ void Noun(Word& wd, int index) {
     Scratch copy;
     copy.PushRange(wd.w + m.len - 1, rest + 1);
     if (CopulaMayFollow(wd.w, wd.n, m.len)) {
-      if (Try([&] { return CheckIda(copy.u, static_cast<UWORD>(rest), 0); }) != 0) return;
+      if (Try(ws, [&] { return CheckIda(ws, copy.u, static_cast<UWORD>(rest), 0); }) != 0) return;
     }
     if (wd.mode != kAfterNounNoSuffixMode && wd.mode != kAfterCompoundMode) {
       const UWORD cls = DerivationClass(m.info);
       Scratch again;
       again.PushRange(wd.w + m.len - 1, rest + 1);
-      if (Try([&] { return VAJubSaProc(again.u, static_cast<UWORD>(rest), cls); }) != 0) return;
+      if (Try(ws, [&] { return VAJubSaProc(ws, again.u, static_cast<UWORD>(rest), cls); }) != 0) return;
     }
   }
 
-  if (AddNounParticle(wd.w, wd.n, m.len, m.jong)) {
-    CountReading();
+  if (AddNounParticle(ws, wd.w, wd.n, m.len, m.jong)) {
+    CountReading(ws);
     return;
   }
 
   // Undo the suffix.
-  RestoreReading(saved_morphemes);
+  RestoreReading(ws, saved_morphemes);
   m.len = saved_len;
 
   if (wd.mode == kAfterNounNoSuffixMode || wd.mode == kAfterCompoundMode) return;
@@ -208,6 +215,7 @@ bool SkipEpentheticEu(const HANGUL* w, int n, int* pos, int* chk) {
 }
 
 void Regular(const Word& wd, const DIC_RESULT& m) {
+  AnalysisWorkspace& ws = wd.ws;
   int pos = m.len - 1;  // the stem's last unit as written
   HANGUL s = wd.w[pos];
   int chk = m.jong;
@@ -217,11 +225,11 @@ void Regular(const Word& wd, const DIC_RESULT& m) {
     if (s.jung() == kVowelA && !Is(s, U'하')) {
       e.Push(s);
       e.Push(HangulOfSyllable(U'아'));
-      TryEomi(e, 1, 0);
+      TryEomi(ws, e, 1, 0);
     } else if (s.jung() == kVowelAe) {
       e.Push(s);
       e.Push(HangulOfSyllable(U'어'));
-      TryEomi(e, 1, 0);
+      TryEomi(ws, e, 1, 0);
     }
     return;
   }
@@ -240,7 +248,7 @@ void Regular(const Word& wd, const DIC_RESULT& m) {
     e.Push(s);
     e.Push(HangulOfSyllable(s.jung() == kVowelA ? U'아' : U'어'));
     e.PushRange(after, rest);
-    if (TryEomi(e, rest + 1, 0) != 0) return;
+    if (TryEomi(ws, e, rest + 1, 0) != 0) return;
   }
   // A contracted past tense: 갔 = 가 + 았.
   const unsigned v = s.jung();
@@ -251,7 +259,7 @@ void Regular(const Word& wd, const DIC_RESULT& m) {
     const unsigned vowel = (v == kVowelAe || v == kVowelE || v == kVowelYeo) ? kVowelEo : v;
     e.Push(HANGUL::Make(kInitialIeung, vowel, kFinalSsangSiot));
     e.PushRange(after, rest);
-    if (TryEomi(e, rest + 1, 0) != 0) return;
+    if (TryEomi(ws, e, rest + 1, 0) != 0) return;
   }
   // Imperatives 너라 / 거라, read as their regular forms.
   Scratch e;
@@ -266,7 +274,7 @@ void Regular(const Word& wd, const DIC_RESULT& m) {
     else if (s.jung() == kVowelA && rest >= 2 && Is(next, U'거') && Is(e.u[2], U'라'))
       next.set_cho(kInitialIeung);
   }
-  TryEomi(e, rest, chk);
+  TryEomi(ws, e, rest, chk);
 }
 
 // The irregular stems: the restoration puts the dictionary form back into
@@ -274,6 +282,7 @@ void Regular(const Word& wd, const DIC_RESULT& m) {
 // checked from where the restoration leaves it. A restoration that fails
 // ends the procedure: no ending is tried on a stem that was not put back.
 void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
+  AnalysisWorkspace& ws = wd.ws;
   Scratch copy;
   copy.PushRange(wd.w, wd.n);
   const int last = m.len - 1;  // the stem's last syllable as written
@@ -283,7 +292,7 @@ void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
   UWORD pos = static_cast<UWORD>(last), chk = 0;
   if (kSIrregularCodes.Has(code) || kDIrregularCodes.Has(code)) {  // ㅅ and ㄷ: 나아 = 낫 + 아, 들어 = 듣 + 어, 나은 = 낫 + ㄴ
     if (wd.n <= m.len || m.jong != 0) return;
-    if ((kDIrregularCodes.Has(code) ? D_IrrProc(at, after, stem_len) : S_IrrProc(at, after, stem_len)) == 0)
+    if ((kDIrregularCodes.Has(code) ? D_IrrProc(ws, at, after, stem_len) : S_IrrProc(ws, at, after, stem_len)) == 0)
       return;
     int p = last, c = 0;
     if (!SkipEpentheticEu(copy.u, copy.n, &p, &c)) return;
@@ -293,55 +302,58 @@ void Restored(const Word& wd, const DIC_RESULT& m, unsigned code) {
     if (m.jong != 0 && wd.n >= 3 && m.len == wd.n && Is(wd.w[wd.n - 2], U'스') &&
         Is(wd.w[wd.n - 1], U'런')) {
       HANGUL n = LoneFinal(wd.w[wd.n - 1]);
-      if (AddMorpheme(&n, 1, "E5")) CountReading();
+      if (AddMorpheme(ws, &n, 1, "E5")) CountReading(ws);
       return;
     }
     if (m.jong != 0 || WholeWord(wd, m)) return;
-    if (B_IrrProc(at, after, stem_len, &pos, &chk) == 0) return;
+    if (B_IrrProc(ws, at, after, stem_len, &pos, &chk) == 0) return;
   } else if (kHIrregularCodes.Has(code)) {  // ㅎ: the rewritten syllable begins the ending
     if (wd.n <= m.len && m.jong == 0) return;
-    if (H_IrrProc(at, after, stem_len, &pos, &chk) == 0) return;
+    if (H_IrrProc(ws, at, after, stem_len, &pos, &chk) == 0) return;
     --pos;
   } else if (kRueIrregularCodes.Has(code)) {  // 르: 불러 = 부르 + 어, from the syllable before
-    if (RUE_IrrProc(at, after, stem_len, &pos) == 0) return;
+    if (RUE_IrrProc(ws, at, after, stem_len, &pos) == 0) return;
     --pos;
   } else {  // ㅡ: 써서 = 쓰 + 어서 over the lengthened copy
     UWORD len = static_cast<UWORD>(copy.n);
-    if (EU_IrrProc(at, static_cast<UWORD>(after + 1), stem_len, &chk, &len) == 0) return;
+    if (EU_IrrProc(ws, at, static_cast<UWORD>(after + 1), stem_len, &chk, &len) == 0) return;
     copy.n = len;
   }
   if (pos >= copy.n) return;
   Scratch e;
   e.PushRange(copy.u + pos, copy.n - pos);
-  TryEomi(e, copy.n - pos - 1, chk);
+  TryEomi(ws, e, copy.n - pos - 1, chk);
 }
 
 void Peo(const Word& wd, const DIC_RESULT& m) {
+  AnalysisWorkspace& ws = wd.ws;
   const HANGUL at = wd.w[m.len - 1];
   if (at.cho() != kInitialPieup || at.jung() != kVowelEo) return;
-  Stem().Morpheme[m.len - 1].set_jung(kVowelU);
+  Stem(ws).Morpheme[m.len - 1].set_jung(kVowelU);
   const int rest = wd.n - m.len;
   Scratch e;
   e.Push(at);
   e.Push(HANGUL::Make(kInitialIeung, kVowelEo, at.jong()));
   e.PushRange(wd.w + m.len, rest);
-  TryEomi(e, rest + 1, at.jong() == kFinalSsangSiot ? 0 : m.jong);
+  TryEomi(ws, e, rest + 1, at.jong() == kFinalSsangSiot ? 0 : m.jong);
 }
 
 void Reo(const Word& wd, const DIC_RESULT& m) {
+  AnalysisWorkspace& ws = wd.ws;
   if (wd.n <= m.len && m.jong == 0) return;
   const int rest = wd.n - m.len;
   Scratch e;
   e.PushRange(wd.w + m.len - 1, rest + 1);
   if (rest >= 1 && e.u[1].cho() == kInitialRieul && e.u[1].jung() == kVowelEo) {  // 러
     e.u[1].set_cho(kInitialIeung);
-    TryEomi(e, rest, 0);
+    TryEomi(ws, e, rest, 0);
   } else {
-    TryEomi(e, rest, m.jong);
+    TryEomi(ws, e, rest, m.jong);
   }
 }
 
 void Rieul(const Word& wd, const DIC_RESULT& m) {
+  AnalysisWorkspace& ws = wd.ws;
   if (wd.n <= m.len && m.jong == 0) return;
   const HANGUL last = wd.w[m.len - 1];
   if (m.jong != 0) {
@@ -353,16 +365,17 @@ void Rieul(const Word& wd, const DIC_RESULT& m) {
         !Is(next, U'오'))
       return;
   }
-  Stem().Morpheme[m.len - 1].set_jong(kFinalRieul);
+  Stem(ws).Morpheme[m.len - 1].set_jong(kFinalRieul);
   const int rest = wd.n - m.len;
   Scratch e;
   e.PushRange(wd.w + m.len - 1, rest + 1);
-  TryEomi(e, rest, m.jong);
+  TryEomi(ws, e, rest, m.jong);
 }
 
 // 해, 와, 줘, 기다려, 돼: the stem's last syllable rewritten, the contracted
 // vowel restored as the ending's first syllable.
 void Contracted(const Word& wd, const DIC_RESULT& m, unsigned code) {
+  AnalysisWorkspace& ws = wd.ws;
   const HANGUL written = wd.w[m.len - 1];
   if (HasFinal(written) && written.jong() != kFinalSsangSiot) return;
   HANGUL stem = WithFinal(written, kNoFinal);
@@ -383,21 +396,22 @@ void Contracted(const Word& wd, const DIC_RESULT& m, unsigned code) {
   } else {
     stem.set_jung(kVowelOe);
   }
-  Stem().Morpheme[m.len - 1] = stem;
+  Stem(ws).Morpheme[m.len - 1] = stem;
   const int rest = wd.n - m.len;
   Scratch e;
   e.Push(stem);
   e.Push(HANGUL::Make(kInitialIeung, vowel, written.jong()));
   e.PushRange(wd.w + m.len, rest);
-  TryEomi(e, rest + 1, 0);
+  TryEomi(ws, e, rest + 1, 0);
 }
 
 void AnalyseMatch(Word& wd, int index) {
+  AnalysisWorkspace& ws = wd.ws;
   const DIC_RESULT& m = wd.matches[index];
   const unsigned code = m.info[0];
   if (kAdverbCodes.Has(code)) return Adverb(wd, m);
   if (code == kInterjectionCode) {
-    if (WholeWord(wd, m)) CountReading();
+    if (WholeWord(wd, m)) CountReading(ws);
     return;
   }
   if (kAdnominalCodes.Has(code)) return Adnominal(wd, m);
@@ -416,23 +430,23 @@ void AnalyseMatch(Word& wd, int index) {
 
 }  // namespace
 
-DWORD KAnalysisWord(const HANGUL* h_word, UWORD h_word_len, DIC_RESULT* dic_result,
+DWORD KAnalysisWord(AnalysisWorkspace& ws, const HANGUL* h_word, UWORD h_word_len, DIC_RESULT* dic_result,
                     UWORD dic_res_idx, DWORD mode) {
-  MorpResult_Index = 0;
+  ws.MorpResult_Index = 0;
   if (h_word_len == 0 || h_word_len > kMaxWordUnits) return 0;
-  Word wd;
+  Word wd(ws);
   std::copy(h_word, h_word + h_word_len, wd.w);
   wd.n = h_word_len;
   wd.matches = dic_result;
   wd.count = std::min<int>(dic_res_idx, kMaxDicResults);
   wd.mode = mode;
-  for (int i = wd.count - 1; i >= 0 && MorpResult_Index < kMaxReadings; --i) {
+  for (int i = wd.count - 1; i >= 0 && ws.MorpResult_Index < kMaxReadings; --i) {
     const unsigned first = dic_result[i].info[0];
-    Morpheme_Index = 0;
+    ws.Morpheme_Index = 0;
     if (mode == kUnitNounMode && first != kUnitNounCode) continue;
     if (mode == kNounMode && !IsNounCode(first)) continue;
     if (!StartReading(wd, dic_result[i])) continue;
     AnalyseMatch(wd, i);
   }
-  return MorpResult_Index > 0 ? 1 : 0;
+  return ws.MorpResult_Index > 0 ? 1 : 0;
 }

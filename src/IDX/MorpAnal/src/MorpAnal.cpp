@@ -20,19 +20,15 @@ bool CompleteSyllable(HANGUL u) {
   return jong >= kNoFinal && jong <= kLastFinal && jong != kFinalGap;
 }
 
-// Working areas of one word, kept out of the stack.
-DIC_RESULT DicMatches[kMaxDicResults];
-tCNMORP_RESULT CNMorpRes[kMaxReadings];
-
-int Unknown(HANGUL* word, int len) {
-  return KAnalysisUnknownWord(word, static_cast<UWORD>(len)) != 0 ? 1 : 0;
+int Unknown(AnalysisWorkspace& ws, HANGUL* word, int len) {
+  return KAnalysisUnknownWord(ws, word, static_cast<UWORD>(len)) != 0 ? 1 : 0;
 }
 
-// Text analyses into MorpResult, each morpheme's label given by label(item,
+// Text analyses into ws.MorpResult, each morpheme's label given by label(item,
 // analysis) as a C string.
 template <class Result, class Label>
-int CopyTextAnalyses(const Result* res, int count, int max_morphemes, Label label) {
-  MorpResult_Index = 0;
+int CopyTextAnalyses(AnalysisWorkspace& ws, const Result* res, int count, int max_morphemes, Label label) {
+  ws.MorpResult_Index = 0;
   count = std::min(count, kMaxReadings);
   for (int i = 0; i < count; ++i) {
     int morphemes = std::min<int>(res[i].nMorp, max_morphemes);
@@ -44,11 +40,11 @@ int CopyTextAnalyses(const Result* res, int count, int max_morphemes, Label labe
       HANGUL units[kMaxMorphemeUnits];
       int n = Wan2Jo(bounded.c_str(), units, kMaxMorphemeUnits);
       if (n == 0) return 0;
-      SetMorpheme(MorpResult[i].MI[j], units, n, label(item));
+      SetMorpheme(ws.MorpResult[i].MI[j], units, n, label(item));
     }
-    MorpResult[i].nMorp = static_cast<UWORD>(morphemes);
+    ws.MorpResult[i].nMorp = static_cast<UWORD>(morphemes);
   }
-  MorpResult_Index = static_cast<UWORD>(count);
+  ws.MorpResult_Index = static_cast<UWORD>(count);
   return 1;
 }
 
@@ -65,26 +61,27 @@ int CompJStr(const JO_CHAR* s1, int s1_len, const JO_CHAR* s2, int s2_len) {
   return std::equal(s1, s1 + s1_len, s2) ? 0 : 1;
 }
 
-int CopyCNMAResultToMorpResult(const tCNMORP_RESULT* CNMorpRes, int CNMorpRes_Index) {
+int CopyCNMAResultToMorpResult(AnalysisWorkspace& ws, const tCNMORP_RESULT* CNMorpRes,
+                               int CNMorpRes_Index) {
   char tag[8];
-  return CopyTextAnalyses(CNMorpRes, CNMorpRes_Index, kMaxMorphemes,
+  return CopyTextAnalyses(ws, CNMorpRes, CNMorpRes_Index, kMaxMorphemes,
                           [&](const tCNMORP_ITEM& item) {
                             ConvertCNInfoToNewDicInfo(item.info, tag);
                             return static_cast<const char*>(tag);
                           });
 }
 
-int CopyUserAnsDicResultToMorpResult(const tUADMORP_RESULT* UADMorpRes,
+int CopyUserAnsDicResultToMorpResult(AnalysisWorkspace& ws, const tUADMORP_RESULT* UADMorpRes,
                                      int UADMorpRes_Index) {
-  return CopyTextAnalyses(UADMorpRes, UADMorpRes_Index, kMaxMorphemes,
+  return CopyTextAnalyses(ws, UADMorpRes, UADMorpRes_Index, kMaxMorphemes,
                           [](const tUADMORP_ITEM& item) {
                             return item.info == 'N' ? "ncn" : "nuk";
                           });
 }
 
-int CopyITFMAResultToMorpResult(const ITF_MA_RESULT& ma_res) {
+int CopyITFMAResultToMorpResult(AnalysisWorkspace& ws, const ITF_MA_RESULT& ma_res) {
   char tag[sizeof(ITF_MORP_ITEM::info) + 1];
-  return CopyTextAnalyses(ma_res.IMR, std::min<int>(ma_res.MARes_num, 20), 32,
+  return CopyTextAnalyses(ws, ma_res.IMR, std::min<int>(ma_res.MARes_num, 20), 32,
                           [&](const ITF_MORP_ITEM& item) {
                             std::copy(item.info, item.info + sizeof item.info, tag);
                             tag[sizeof item.info] = '\0';
@@ -92,46 +89,49 @@ int CopyITFMAResultToMorpResult(const ITF_MA_RESULT& ma_res) {
                           });
 }
 
-int MorpAnal_J(HANGUL* han_word, int hword_len) {
-  MorpResult_Index = 0;
+int MorpAnal_J(AnalysisWorkspace& ws, HANGUL* han_word, int hword_len) {
+  ws.MorpResult_Index = 0;
   for (int i = 0; i < hword_len; ++i)
-    if (GetJosaHeaderIndex(han_word[i]) < 0) return Unknown(han_word, hword_len);
+    if (GetJosaHeaderIndex(han_word[i]) < 0) return Unknown(ws, han_word, hword_len);
 
   const int h_idx = GetJosaHeaderIndex(han_word[0]);
   const UWORD len = static_cast<UWORD>(hword_len);
   std::uint16_t matches = 0;
-  MorpResult_Index = 0;
-  if (SearchUserDic(han_word, hword_len, h_idx, DicMatches, &matches) != 0 &&
-      KAnalysisWord(han_word, len, DicMatches, matches, kDriverMode) != 0)
+  ws.MorpResult_Index = 0;
+  if (SearchUserDic(han_word, hword_len, h_idx, ws.DicMatches, &matches) != 0 &&
+      KAnalysisWord(ws, han_word, len, ws.DicMatches, matches, kDriverMode) != 0)
     return 1;
 
   // A compound found decides the word, even when its readings cannot be
   // copied: the compound dictionary overrides the main one.
   UWORD compounds = 0;
-  if (CheckCompNounWord(han_word, len, h_idx, CNMorpRes, &compounds) == 1)
-    return CopyCNMAResultToMorpResult(CNMorpRes, compounds);
+  if (CheckCompNounWord(ws, han_word, len, h_idx, ws.CNMorpRes, &compounds) == 1)
+    return CopyCNMAResultToMorpResult(ws, ws.CNMorpRes, compounds);
 
-  // The numeral readings stay in SusaMorpResult for the index words; what
-  // the numeral analysis's test of the rest left in MorpResult stays ahead of
+  // The numeral readings stay in ws.SusaMorpResult for the index words; what
+  // the numeral analysis's test of the rest left in ws.MorpResult stays ahead of
   // the unknown-word readings.
   char text[2 * kMaxWordLen + 1];
   ConvertJo2Wan(han_word, hword_len, text, sizeof text);
-  MorpResult_Index = 0;
-  CheckSusaWord(han_word, hword_len, text, SusaMorpResult, &SusaMorpResult_Index);
+  ws.MorpResult_Index = 0;
+  CheckSusaWord(ws, han_word, hword_len, text, ws.SusaMorpResult, &ws.SusaMorpResult_Index);
 
-  if (SearchDic(han_word, hword_len, h_idx, DicMatches, &matches) == 0)
-    return Unknown(han_word, hword_len);
-  if (KAnalysisWord(han_word, len, DicMatches, matches, kDriverMode) != 0) return 1;
-  return Unknown(han_word, hword_len);
+  if (SearchDic(han_word, hword_len, h_idx, ws.DicMatches, &matches) == 0)
+    return Unknown(ws, han_word, hword_len);
+  if (KAnalysisWord(ws, han_word, len, ws.DicMatches, matches, kDriverMode) != 0) return 1;
+  return Unknown(ws, han_word, hword_len);
 }
 
 int GetIndexFromOneWord(const JO_CHAR* han_word, int hword_len,
+                        JO_INDEX_WORD* idx_words, int mode) {
+  return GetIndexFromOneWord(ProcessWorkspace(), han_word, hword_len, idx_words, mode);
+}
+
+int GetIndexFromOneWord(AnalysisWorkspace& ws, const JO_CHAR* han_word, int hword_len,
                         JO_INDEX_WORD* idx_words, int /*mode*/) {
-  SusaMorpResult_Index = 0;
-  // The input is Johab syllables: whatever the user-dictionary loader read
-  // last must not steer the unknown-word analysis.
-  is_HanJa = 0;
-  is_DiGit = 0;
+  ws.SusaMorpResult_Index = 0;
+  // The input is Johab syllables: no Hanja and no digit.
+  ws.hanja_or_digit = false;
   if (hword_len <= 0 || hword_len > kMaxWordLen) return 0;
   std::copy(han_word, han_word + hword_len, idx_words->org_str);
   idx_words->org_str_len = static_cast<UBYTE>(hword_len);
@@ -139,8 +139,8 @@ int GetIndexFromOneWord(const JO_CHAR* han_word, int hword_len,
   // The analysis may rewrite and extend its word: it gets a copy with room.
   HANGUL word[kMaxWordUnits + 2] = {};
   std::copy(han_word, han_word + hword_len, word);
-  int result = MorpAnal_J(word, hword_len);
+  int result = MorpAnal_J(ws, word, hword_len);
   if (result == 0) return 0;
-  FilterJOIndexWord(idx_words);
+  FilterJOIndexWord(ws, idx_words);
   return result;
 }

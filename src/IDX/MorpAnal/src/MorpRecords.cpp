@@ -2,13 +2,6 @@
 
 #include <cstring>
 
-tMORP_RESULT MorpResult[kMaxReadings];
-UWORD MorpResult_Index = 0;
-UWORD Morpheme_Index = 0;
-tMORP_RESULT SusaMorpResult[kMaxReadings];
-UWORD SusaMorpResult_Index = 0;
-eIDX_RESULT curloc_eIDX[kMaxLatticePositions];
-
 int MorphemeLength(const tMORP_ITEM& m) {
   int n = 0;
   while (n < kMaxMorphemeUnits && m.Morpheme[n].j_code != 0) ++n;

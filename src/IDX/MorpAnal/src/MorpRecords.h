@@ -1,9 +1,8 @@
-// The analyser's result records and its process-global analysis state: the
-// readings of the current word (MorpResult), its numeral readings
-// (SusaMorpResult), the reading lattice of the index-word selection
-// (curloc_eIDX), and the records that carry analyses as KS X 1001 text.
-// One copy per process, no lock: every word overwrites it, and each request
-// process of the server analyses alone.
+// The analyser's result records: a word's readings and their morphemes, the
+// reading lattice of the index-word selection, the compound-noun and
+// user-dictionary answers, the index words, and the records that carry
+// analyses as KS X 1001 text. Plain records; the state of one word's
+// analysis is an AnalysisWorkspace (AnalysisWorkspace.h).
 #ifndef TARVINO_IDX_MORPRECORDS_H_
 #define TARVINO_IDX_MORPRECORDS_H_
 
@@ -117,12 +116,12 @@ struct INDEX_WORD {
   UDWORD location;
 };
 
-extern tMORP_RESULT MorpResult[kMaxReadings];
-extern UWORD MorpResult_Index;
-extern UWORD Morpheme_Index;
-extern tMORP_RESULT SusaMorpResult[kMaxReadings];
-extern UWORD SusaMorpResult_Index;
-extern eIDX_RESULT curloc_eIDX[kMaxLatticePositions];
+// The readings of the unknown-word analysis's working and final tables.
+constexpr int kMaxUnknownReadings = 20;
+struct UK_MORP_RES {
+  tMORP_RESULT UK_MorpResult[kMaxUnknownReadings];
+  UWORD MorpRes_num;
+};
 
 // The label of a morpheme with ninfo 1 (empty for one holding codes).
 inline const char* MorphemeLabel(const tMORP_ITEM& m) {

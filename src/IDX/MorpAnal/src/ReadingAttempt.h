@@ -11,9 +11,9 @@
 
 class ReadingAttempt {
  public:
-  ReadingAttempt() : saved_(Morpheme_Index) {}
+  explicit ReadingAttempt(AnalysisWorkspace& ws) : ws_(ws), saved_(ws.Morpheme_Index) {}
   ~ReadingAttempt() {
-    if (!kept_) RestoreReading(saved_);
+    if (!kept_) RestoreReading(ws_, saved_);
   }
   ReadingAttempt(const ReadingAttempt&) = delete;
   ReadingAttempt& operator=(const ReadingAttempt&) = delete;
@@ -31,10 +31,11 @@ class ReadingAttempt {
     return answer;
   }
   DWORD Settle(DWORD answer) {
-    return Settle(answer, [] { CountReading(); });
+    return Settle(answer, [this] { CountReading(ws_); });
   }
 
  private:
+  AnalysisWorkspace& ws_;
   UWORD saved_;
   bool kept_ = false;
 };

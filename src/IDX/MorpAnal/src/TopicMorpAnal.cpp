@@ -9,7 +9,7 @@ namespace {
 // The pseudo-noun 가가 before the word, its second syllable closed by jong:
 // the word is analysed as what follows a noun, then the noun is taken out of
 // every reading.
-DWORD AfterNoun(const HANGUL* hword, UWORD len, DWORD mode, DWORD jong) {
+DWORD AfterNoun(AnalysisWorkspace& ws, const HANGUL* hword, UWORD len, DWORD mode, DWORD jong) {
   if (len + 2u > kMaxWordUnits) return 0;
   HANGUL word[kMaxWordUnits + 2];
   word[0] = HangulOfSyllable(U'가');
@@ -19,9 +19,9 @@ DWORD AfterNoun(const HANGUL* hword, UWORD len, DWORD mode, DWORD jong) {
   DIC_RESULT noun;
   noun.len = 2;
   noun.info[0] = kCommonNounCode;
-  DWORD r = KAnalysisWord(word, static_cast<UWORD>(len + 2), &noun, 1, mode);
-  for (int i = 0; i < MorpResult_Index; ++i) {
-    tMORP_RESULT& reading = MorpResult[i];
+  DWORD r = KAnalysisWord(ws, word, static_cast<UWORD>(len + 2), &noun, 1, mode);
+  for (int i = 0; i < ws.MorpResult_Index; ++i) {
+    tMORP_RESULT& reading = ws.MorpResult[i];
     if (reading.nMorp == 0) continue;
     std::copy(reading.MI + 1, reading.MI + reading.nMorp, reading.MI);
     --reading.nMorp;
@@ -31,11 +31,11 @@ DWORD AfterNoun(const HANGUL* hword, UWORD len, DWORD mode, DWORD jong) {
 
 }  // namespace
 
-DWORD TopicMorpAnal(const HANGUL* hword, UWORD hword_len, DWORD mode, DWORD jong) {
+DWORD TopicMorpAnal(AnalysisWorkspace& ws, const HANGUL* hword, UWORD hword_len, DWORD mode, DWORD jong) {
   if (hword_len == 0) return mode == kNounMode ? 1 : 0;
   if (GetJosaHeaderIndex(hword[0]) < 0 || hword_len > kMaxWordUnits) return 0;
   if (mode == kAfterNounMode || mode == kAfterNounNoSuffixMode || mode == kAfterCompoundMode)
-    return AfterNoun(hword, hword_len, mode, jong);
+    return AfterNoun(ws, hword, hword_len, mode, jong);
   if (mode < kDriverMode || mode > kLongestPrefixMode || (mode == kNounMode && hword_len == 1))
     return 0;
 
@@ -67,5 +67,5 @@ DWORD TopicMorpAnal(const HANGUL* hword, UWORD hword_len, DWORD mode, DWORD jong
     if (cut == 0) return 0;
     count = static_cast<std::uint16_t>(cut);
   }
-  return KAnalysisWord(hword, hword_len, matches, count, mode);
+  return KAnalysisWord(ws, hword, hword_len, matches, count, mode);
 }

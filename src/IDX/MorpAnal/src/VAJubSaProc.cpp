@@ -71,11 +71,11 @@ bool IeungWith(HANGUL u, unsigned vowel) {
   return u.cho() == kInitialIeung && u.jung() == vowel;
 }
 
-bool AddSyllables(std::u32string_view text, const char* label) {
+bool AddSyllables(AnalysisWorkspace& ws, std::u32string_view text, const char* label) {
   HANGUL units[2];
   int n = 0;
   for (char32_t c : text) units[n++] = HangulOfSyllable(c);
-  return AddMorpheme(units, n, label);
+  return AddMorpheme(ws, units, n, label);
 }
 
 // 하다, 당하다, 시키다, 되다: the suffix syllable either carries the ending
@@ -90,11 +90,11 @@ struct FusingSuffix {
   bool ssang_siot;       // a final ㅆ starts the ending too
 };
 
-DWORD CheckFusing(const FusingSuffix& suffix, HANGUL* h_word, UWORD h_word_len) {
+DWORD CheckFusing(AnalysisWorkspace& ws, const FusingSuffix& suffix, HANGUL* h_word, UWORD h_word_len) {
   if (h_word_len < 1) return 0;
   const HANGUL s = h_word[1];
   const int after = h_word_len - 1;
-  ReadingAttempt added;
+  ReadingAttempt added(ws);
   if (s.jung() == suffix.plain_vowel) {
     WORD chk = 0;
     if (!HasFinal(s)) {
@@ -106,9 +106,9 @@ DWORD CheckFusing(const FusingSuffix& suffix, HANGUL* h_word, UWORD h_word_len) 
     }
     HANGUL* yeo = suffix.yeo && after >= 1 && IeungWith(h_word[2], kVowelYeo) ? &h_word[2]
                                                                                   : nullptr;
-    if (!AddSyllables(suffix.text, suffix.label)) return 0;
+    if (!AddSyllables(ws, suffix.text, suffix.label)) return 0;
     if (yeo != nullptr) yeo->set_jung(kVowelEo);
-    const DWORD r = CheckEomi(h_word + 1, static_cast<UWORD>(after), chk);
+    const DWORD r = CheckEomi(ws, h_word + 1, static_cast<UWORD>(after), chk);
     if (yeo != nullptr) yeo->set_jung(kVowelYeo);
     return added.Keep(r);
   }
@@ -118,8 +118,8 @@ DWORD CheckFusing(const FusingSuffix& suffix, HANGUL* h_word, UWORD h_word_len) 
     buf[0] = HangulOfSyllable(suffix.base);
     buf[1] = HANGUL::Make(kInitialIeung, kVowelEo, s.jong());
     for (int i = 0; i < after; ++i) buf[2 + i] = h_word[2 + i];
-    if (!AddSyllables(suffix.text, suffix.label)) return 0;
-    return added.Keep(CheckEomi(buf, static_cast<UWORD>(after + 1), 0));
+    if (!AddSyllables(ws, suffix.text, suffix.label)) return 0;
+    return added.Keep(CheckEomi(ws, buf, static_cast<UWORD>(after + 1), 0));
   }
   return 0;
 }
@@ -132,60 +132,60 @@ struct BieupSuffix {
   bool seureon;  // 스런 ends the word as 스럽 + ㄴ
 };
 
-DWORD CheckBieup(const BieupSuffix& suffix, HANGUL* h_word, UWORD h_word_len) {
+DWORD CheckBieup(AnalysisWorkspace& ws, const BieupSuffix& suffix, HANGUL* h_word, UWORD h_word_len) {
   if (h_word_len < suffix.s_offset) return 0;
   HANGUL* s = h_word + suffix.s_offset;
   const int after = h_word_len - suffix.s_offset;
-  ReadingAttempt added;
-  if (!AddSyllables(suffix.text, suffix.label)) return 0;
+  ReadingAttempt added(ws);
+  if (!AddSyllables(ws, suffix.text, suffix.label)) return 0;
   if (suffix.seureon && s->jong() == kFinalNieun && after == 0) {
     const HANGUL n = LoneFinal(*s);
-    return added.Keep(AddMorpheme(&n, 1, "E5") ? 1 : 0);
+    return added.Keep(AddMorpheme(ws, &n, 1, "E5") ? 1 : 0);
   }
-  if (s->jong() == kFinalBieup) return added.Keep(CheckEomi(s, static_cast<UWORD>(after), 0));
+  if (s->jong() == kFinalBieup) return added.Keep(CheckEomi(ws, s, static_cast<UWORD>(after), 0));
   UWORD pos = 0, jong = 0;
   const UWORD stem_len = static_cast<UWORD>(suffix.text.size());
-  if (B_IrrProc(s, static_cast<UWORD>(after), stem_len, &pos, &jong) == 0)
+  if (B_IrrProc(ws, s, static_cast<UWORD>(after), stem_len, &pos, &jong) == 0)
     return added.Keep(0);
   return added.Keep(
-      CheckEomi(s + pos, static_cast<UWORD>(after - pos), static_cast<WORD>(jong)));
+      CheckEomi(ws, s + pos, static_cast<UWORD>(after - pos), static_cast<WORD>(jong)));
 }
 
 }  // namespace
 
-DWORD CheckHaDa(HANGUL* h_word, UWORD h_word_len, UWORD) {
-  return CheckFusing({U"하", "HADA", kVowelA, kVowelAe, U'하', true, false}, h_word,
+DWORD CheckHaDa(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD) {
+  return CheckFusing(ws, {U"하", "HADA", kVowelA, kVowelAe, U'하', true, false}, h_word,
                      h_word_len);
 }
 
-DWORD CheckDangHaDa(HANGUL* h_word, UWORD h_word_len, UWORD) {
-  return CheckFusing({U"당하", "DANGHADA", kVowelA, kVowelAe, U'하', true, false},
+DWORD CheckDangHaDa(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD) {
+  return CheckFusing(ws, {U"당하", "DANGHADA", kVowelA, kVowelAe, U'하', true, false},
                      h_word, h_word_len);
 }
 
-DWORD CheckSiKiDa(HANGUL* h_word, UWORD h_word_len, UWORD) {
-  return CheckFusing({U"시키", "SIKIDA", kVowelI, kVowelYeo, U'키', false, false},
+DWORD CheckSiKiDa(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD) {
+  return CheckFusing(ws, {U"시키", "SIKIDA", kVowelI, kVowelYeo, U'키', false, false},
                      h_word, h_word_len);
 }
 
-DWORD CheckDoiDa(HANGUL* h_word, UWORD h_word_len, UWORD) {
-  return CheckFusing({U"되", "DOIDA", kVowelOe, kVowelWae, U'되', false, true}, h_word,
+DWORD CheckDoiDa(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD) {
+  return CheckFusing(ws, {U"되", "DOIDA", kVowelOe, kVowelWae, U'되', false, true}, h_word,
                      h_word_len);
 }
 
-DWORD CheckSeuRubDa(HANGUL* h_word, UWORD h_word_len, UWORD) {
-  return CheckBieup({U"스럽", "SRUBDA", 2, true}, h_word, h_word_len);
+DWORD CheckSeuRubDa(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD) {
+  return CheckBieup(ws, {U"스럽", "SRUBDA", 2, true}, h_word, h_word_len);
 }
 
-DWORD CheckRobDa(HANGUL* h_word, UWORD h_word_len, UWORD) {
-  return CheckBieup({U"롭", "ROBDA", 1, false}, h_word, h_word_len);
+DWORD CheckRobDa(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD) {
+  return CheckBieup(ws, {U"롭", "ROBDA", 1, false}, h_word, h_word_len);
 }
 
-DWORD CheckDabDa(HANGUL* h_word, UWORD h_word_len, UWORD) {
-  return CheckBieup({U"답", "DABDA", 1, false}, h_word, h_word_len);
+DWORD CheckDabDa(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD) {
+  return CheckBieup(ws, {U"답", "DABDA", 1, false}, h_word, h_word_len);
 }
 
-DWORD VAJubSaProc(HANGUL* h_word, UWORD h_word_len, UWORD info) {
+DWORD VAJubSaProc(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, UWORD info) {
   bool carried = false;
   const int row = FindForm(h_word + 1, h_word_len, &carried);
   const bool predicative = info == kActive || info == kStative;
@@ -195,57 +195,57 @@ DWORD VAJubSaProc(HANGUL* h_word, UWORD h_word_len, UWORD info) {
     case kDangHa:
     case kDangHae:
       if (!predicative || (row == kDangHa && bare(2))) return 0;
-      return CheckDangHaDa(h_word + 1, static_cast<UWORD>(h_word_len - 1), 0);
+      return CheckDangHaDa(ws, h_word + 1, static_cast<UWORD>(h_word_len - 1), 0);
     case kSiKi:
     case kSiKyeo:
       if (row == kSiKi && bare(2)) return 0;
-      return CheckSiKiDa(h_word + 1, static_cast<UWORD>(h_word_len - 1), 0);
+      return CheckSiKiDa(ws, h_word + 1, static_cast<UWORD>(h_word_len - 1), 0);
     case kSeuReob:
     case kSeuReo:
       if (!predicative || bare(2)) return 0;
-      return CheckSeuRubDa(h_word, h_word_len, 0);
+      return CheckSeuRubDa(ws, h_word, h_word_len, 0);
     case kHa:
     case kHae:
       if (!predicative || (row == kHa && bare(1))) return 0;
-      return CheckHaDa(h_word, h_word_len, 0);
+      return CheckHaDa(ws, h_word, h_word_len, 0);
     case kDoe:
     case kDwae:
       if (row == kDoe && bare(1)) return 0;
-      return CheckDoiDa(h_word, h_word_len, 0);
+      return CheckDoiDa(ws, h_word, h_word_len, 0);
     case kRob:
     case kRo:
       if (info != kStative || h_word_len < 2 || HasFinal(h_word[0])) return 0;
-      return CheckRobDa(h_word, h_word_len, 0);
+      return CheckRobDa(ws, h_word, h_word_len, 0);
     case kDab:
     case kDa:
       if (h_word_len < 2) return 0;
-      return CheckDabDa(h_word, h_word_len, 0);
+      return CheckDabDa(ws, h_word, h_word_len, 0);
     case kIss:
     case kEobs:
     case kGat: {
       if (h_word_len < 2) return 0;
-      ReadingAttempt added;
+      ReadingAttempt added(ws);
       const HANGUL suffix = h_word[1], next = h_word[2];
       const char* label = row == kIss ? "ISSDA" : row == kEobs ? "EUBSDA" : "GATDA";
-      if (!AddMorpheme(&suffix, 1, label)) return 0;
+      if (!AddMorpheme(ws, &suffix, 1, label)) return 0;
       // 있으니, 없음: the epenthetic 으 begins the ending.
       if (IeungWith(next, kVowelEu))
-        return added.Keep(CheckEomi(h_word + 2, static_cast<UWORD>(h_word_len - 2),
+        return added.Keep(CheckEomi(ws, h_word + 2, static_cast<UWORD>(h_word_len - 2),
                                     HasFinal(next) ? 1 : 0));
-      return added.Keep(CheckEomi(h_word + 1, static_cast<UWORD>(h_word_len - 1), 0));
+      return added.Keep(CheckEomi(ws, h_word + 1, static_cast<UWORD>(h_word_len - 1), 0));
     }
     case kChi: {  // 깨끗치 = 깨끗 + 하 + 지
       if (!predicative || !bare(1)) return 0;
-      ReadingAttempt added;
-      const bool ok = AddSyllables(U"하", "HADA") && AddSyllables(U"지", "E3");
+      ReadingAttempt added(ws);
+      const bool ok = AddSyllables(ws, U"하", "HADA") && AddSyllables(ws, U"지", "E3");
       return added.Keep(ok ? 1 : 0);
     }
     case kKi: {  // 결정키로 = 결정 + 하 + 기 + 로
       if (info != kActive || h_word_len != 2 || h_word[2].j_code != SyllableCode(U'로'))
         return 0;
-      ReadingAttempt added;
-      const bool ok = AddSyllables(U"하", "HADA") && AddSyllables(U"기", "MJUNSUNG") &&
-                      AddSyllables(U"로", "J12");
+      ReadingAttempt added(ws);
+      const bool ok = AddSyllables(ws, U"하", "HADA") && AddSyllables(ws, U"기", "MJUNSUNG") &&
+                      AddSyllables(ws, U"로", "J12");
       return added.Keep(ok ? 1 : 0);
     }
     default:

@@ -3,19 +3,19 @@
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 
-bool AddMorpheme(const HANGUL* units, int n, const char* label) {
-  if (MorpResult_Index >= kMaxReadings || Morpheme_Index >= kMaxMorphemes) return false;
-  tMORP_RESULT& r = MorpResult[MorpResult_Index];
-  if (!SetMorpheme(r.MI[Morpheme_Index], units, n, label)) return false;
-  ++Morpheme_Index;
-  r.nMorp = Morpheme_Index;
+bool AddMorpheme(AnalysisWorkspace& ws, const HANGUL* units, int n, const char* label) {
+  if (ws.MorpResult_Index >= kMaxReadings || ws.Morpheme_Index >= kMaxMorphemes) return false;
+  tMORP_RESULT& r = ws.MorpResult[ws.MorpResult_Index];
+  if (!SetMorpheme(r.MI[ws.Morpheme_Index], units, n, label)) return false;
+  ++ws.Morpheme_Index;
+  r.nMorp = ws.Morpheme_Index;
   return true;
 }
 
-bool CountReading() {
-  if (MorpResult_Index >= kMaxReadings) return false;
-  MorpResult[MorpResult_Index].nMorp = Morpheme_Index;
-  ++MorpResult_Index;
+bool CountReading(AnalysisWorkspace& ws) {
+  if (ws.MorpResult_Index >= kMaxReadings) return false;
+  ws.MorpResult[ws.MorpResult_Index].nMorp = ws.Morpheme_Index;
+  ++ws.MorpResult_Index;
   return true;
 }
 
@@ -31,9 +31,9 @@ std::string CodeLabel(char prefix, const JEDIC_RESULT* res, int count) {
   return label;
 }
 
-void RestoreReading(UWORD saved) {
-  Morpheme_Index = saved;
-  if (MorpResult_Index < kMaxReadings) MorpResult[MorpResult_Index].nMorp = saved;
+void RestoreReading(AnalysisWorkspace& ws, UWORD saved) {
+  ws.Morpheme_Index = saved;
+  if (ws.MorpResult_Index < kMaxReadings) ws.MorpResult[ws.MorpResult_Index].nMorp = saved;
 }
 
 namespace {
@@ -73,19 +73,19 @@ UWORD DerivationClass(const UBYTE* codes) {
   return codes[0];
 }
 
-bool AddParticleMorpheme(const HANGUL* w, int n, int q, int jong, const JEDIC_RESULT* res,
-                         int count) {
+bool AddParticleMorpheme(AnalysisWorkspace& ws, const HANGUL* w, int n, int q, int jong,
+                         const JEDIC_RESULT* res, int count) {
   HANGUL p[kMaxWordUnits + 1];
   int k = 0;
   if (jong != 0) p[k++] = LoneFinal(w[q - 1]);
   for (int i = q; i < n && k < static_cast<int>(kMaxWordUnits); ++i) p[k++] = w[i];
-  return AddMorpheme(p, k, CodeLabel('J', res, count).c_str());
+  return AddMorpheme(ws, p, k, CodeLabel('J', res, count).c_str());
 }
 
-bool AddNounParticle(const HANGUL* w, int n, int q, int jong) {
+bool AddNounParticle(AnalysisWorkspace& ws, const HANGUL* w, int n, int q, int jong) {
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
   return SearchJosaDic(w + q - 1, n - q, jong, res, &count) == 1 &&
          CheckJosa(w, static_cast<UWORD>(q), static_cast<UWORD>(jong)) == 1 &&
-         AddParticleMorpheme(w, n, q, jong, res, count);
+         AddParticleMorpheme(ws, w, n, q, jong, res, count);
 }

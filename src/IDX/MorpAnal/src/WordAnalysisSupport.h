@@ -1,7 +1,7 @@
 // Small pieces shared by word analysis and its checks: building the reading
-// under construction (MorpResult[MorpResult_Index], next morpheme at
-// Morpheme_Index) within the record's capacities, and the unit helpers.
-// Process-global state; not reentrant.
+// under construction (MorpResult[MorpResult_Index] of the workspace, next
+// morpheme at Morpheme_Index) within the record's capacities, and the unit
+// helpers.
 #ifndef TARVINO_IDX_WORDANALYSISSUPPORT_H_
 #define TARVINO_IDX_WORDANALYSISSUPPORT_H_
 
@@ -9,6 +9,7 @@
 
 #include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/src/MorpRecords.h"
 
 // The unit of a syllable, for the built-in syllable lists.
@@ -28,15 +29,15 @@ inline HANGUL LoneFinal(HANGUL u) { return HANGUL::Make(kInitialFill, kVowelFill
 
 // Appends a morpheme with one label to the reading under construction;
 // false, recording nothing, when it would not fit.
-bool AddMorpheme(const HANGUL* units, int n, const char* label);
+bool AddMorpheme(AnalysisWorkspace& ws, const HANGUL* units, int n, const char* label);
 // Counts the reading under construction; false when the table is full.
-bool CountReading();
+bool CountReading(AnalysisWorkspace& ws);
 // prefix followed by the code of every match of the longest length, the last
 // match first, at most kMaxInfoBytes long.
 std::string CodeLabel(char prefix, const JEDIC_RESULT* res, int count);
 // Undoes what a check that answered 0 added to the reading under
 // construction: its morpheme count goes back to saved.
-void RestoreReading(UWORD saved);
+void RestoreReading(AnalysisWorkspace& ws, UWORD saved);
 
 // The noun suffixes (JUBMI); flag 1 marks the suffix's tag with " JN" where
 // word analysis reads it. Null for a unit that is no suffix.
@@ -56,9 +57,9 @@ UWORD DerivationClass(const UBYTE* codes);
 // the particle w[q..n) (after the noun's final when jong is set), added as
 // "J" and its codes when the particle dictionary and the allomorph rules
 // allow it; false, adding nothing, otherwise.
-bool AddNounParticle(const HANGUL* w, int n, int q, int jong);
+bool AddNounParticle(AnalysisWorkspace& ws, const HANGUL* w, int n, int q, int jong);
 // The particle morpheme alone, from the search's answer res.
-bool AddParticleMorpheme(const HANGUL* w, int n, int q, int jong, const JEDIC_RESULT* res,
-                         int count);
+bool AddParticleMorpheme(AnalysisWorkspace& ws, const HANGUL* w, int n, int q, int jong,
+                         const JEDIC_RESULT* res, int count);
 
 #endif  // TARVINO_IDX_WORDANALYSISSUPPORT_H_

@@ -3,8 +3,6 @@
 #include "IDX/MorpAnal/dict/src/HanjaTbl.h"
 #include "IDX/MorpAnal/dict/src/KscTables.h"
 
-std::uint16_t is_HanJa = 0, is_AlPha = 0, is_DiGit = 0;
-
 namespace {
 
 constexpr unsigned char kJamoLead = 0xA4;
@@ -16,14 +14,14 @@ bool IsHanjaPair(unsigned char lead, unsigned char trail) {
 
 enum class Letters { kUpper, kAsWritten };
 
-// One conversion loop for both entry points; Wan2Jo refuses Hanja and sets
-// no flag.
+// One conversion loop for both entry points; Wan2Jo refuses Hanja and tells
+// no kinds.
 int Convert(const char* text, HANGUL* buf, std::size_t capacity, int* bucket,
-            Letters letters, bool read_hanja, bool set_flags) {
+            Letters letters, bool read_hanja, CharKinds* kinds) {
   auto* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t n = 0;
   if (bucket != nullptr) *bucket = -1;
-  if (set_flags) is_HanJa = is_AlPha = is_DiGit = 0;
+  if (kinds != nullptr) *kinds = CharKinds{};
   while (*p != 0) {
     if (n == capacity) return 0;
     int b;
@@ -35,7 +33,7 @@ int Convert(const char* text, HANGUL* buf, std::size_t capacity, int* bucket,
       bool digit = c >= '0' && c <= '9';
       if (letters == Letters::kUpper && c >= 'a' && c <= 'z')
         c = static_cast<unsigned char>(c - 'a' + 'A');
-      if (set_flags) (digit ? is_DiGit : is_AlPha) = 1;
+      if (kinds != nullptr) (digit ? kinds->digit : kinds->alpha) = true;
       unit = static_cast<std::uint16_t>(c << 8 | c);
       ++p;
     } else {
@@ -48,7 +46,7 @@ int Convert(const char* text, HANGUL* buf, std::size_t capacity, int* bucket,
         lead = static_cast<unsigned char>(code >> 8);
         trail = static_cast<unsigned char>(code);
         if (lead < 0xB0) return 0;  // no reading: only syllables stand for one
-        if (set_flags) is_HanJa = 1;
+        if (kinds != nullptr) kinds->hanja = true;
       }
       b = KscBucket(lead, trail);
       unit = KscUnit(lead, trail);
@@ -93,12 +91,12 @@ std::uint16_t KscUnit(unsigned char lead, unsigned char trail) {
 }
 
 int MakeHanBuf(const char* word, HANGUL* buf, std::size_t capacity,
-               int* bucket) {
-  return Convert(word, buf, capacity, bucket, Letters::kUpper, true, true);
+               int* bucket, CharKinds* kinds) {
+  return Convert(word, buf, capacity, bucket, Letters::kUpper, true, kinds);
 }
 
 int Wan2Jo(const char* text, HANGUL* buf, std::size_t capacity) {
-  return Convert(text, buf, capacity, nullptr, Letters::kAsWritten, false, false);
+  return Convert(text, buf, capacity, nullptr, Letters::kAsWritten, false, nullptr);
 }
 
 int GetJosaHeaderIndex(HANGUL unit) { return UnitBucket(unit); }

@@ -1,7 +1,6 @@
 // EUC-KR (KS X 1001) text into the analyser's Johab units (HANGUL), and the
 // dictionary bucket of a first character or of a unit. Built-in tables
-// (KscTables.h); MakeHanBuf also sets the process-global flags of the word it
-// converted last, so it is not reentrant; the rest are pure.
+// (KscTables.h); pure functions, any thread.
 #ifndef TARVINO_IDX_MAKEHANBUF_H_
 #define TARVINO_IDX_MAKEHANBUF_H_
 
@@ -13,8 +12,12 @@
 // Longest word the dictionaries take, in units.
 constexpr std::size_t kMaxWordUnits = 128;
 
-// What the last MakeHanBuf call read: a Hanja, a Latin letter, a digit.
-extern std::uint16_t is_HanJa, is_AlPha, is_DiGit;
+// What a word MakeHanBuf converted holds: a Hanja, a Latin letter, a digit.
+struct CharKinds {
+  bool hanja = false;
+  bool alpha = false;
+  bool digit = false;
+};
 
 // Bucket 0..2436 of a KS X 1001 jamo or syllable, -1 for any other pair.
 int KscBucket(unsigned char lead, unsigned char trail);
@@ -27,11 +30,12 @@ std::uint16_t KscUnit(unsigned char lead, unsigned char trail);
 // upper-cased and, like digits, with their code in both bytes; syllables and
 // jamo by the tables; a KS X 1001 Hanja as its Hangul reading. Returns the
 // number of units, 0 when a character does not convert or the word is too
-// long; *bucket gets the first character's bucket. Sets the three flags.
+// long; *bucket gets the first character's bucket, *kinds (when given) what
+// the word holds.
 int MakeHanBuf(const char* word, HANGUL* buf, std::size_t capacity,
-               int* bucket);
-// As MakeHanBuf, but letters keep their case, a Hanja does not convert, no
-// bucket is given and the flags are left alone.
+               int* bucket, CharKinds* kinds = nullptr);
+// As MakeHanBuf, but letters keep their case, a Hanja does not convert, and
+// no bucket or kinds are given.
 int Wan2Jo(const char* text, HANGUL* buf, std::size_t capacity);
 
 // The bucket of a unit through jo2wan; -1 when it has none (also outside

@@ -41,31 +41,31 @@ void AppendDecomposition(ITF_MORP_RESULT& out, const tCNMORP_RESULT& d) {
 
 }  // namespace
 
-int CNOutputMAResult(const tCNMORP_RESULT* CNMorpRes, int CNMorpRes_Index, int outFlag,
+int CNOutputMAResult(AnalysisWorkspace& ws, const tCNMORP_RESULT* CNMorpRes, int CNMorpRes_Index, int outFlag,
                      std::FILE* fd) {
   std::FILE* out = outFlag == 0 ? stdout : fd;
-  const int readings = Count(MorpResult_Index, kMaxReadings);
+  const int readings = Count(ws.MorpResult_Index, kMaxReadings);
   for (int i = 0; i < Count(CNMorpRes_Index, kMaxReadings); ++i) {
     if (readings == 0) PrintDecomposition(out, CNMorpRes[i]);
     for (int r = 0; r < readings; ++r) {
       PrintDecomposition(out, CNMorpRes[i]);
-      PrintMorphemes(out, MorpResult[r]);
+      PrintMorphemes(out, ws.MorpResult[r]);
     }
   }
   std::fputs("\n", out);
   return 1;
 }
 
-int CNFilterMAResult(ITF_MA_RESULT* ma_result, const tCNMORP_RESULT* CNMorpRes,
+int CNFilterMAResult(AnalysisWorkspace& ws, ITF_MA_RESULT* ma_result, const tCNMORP_RESULT* CNMorpRes,
                      int CNMorpRes_Index) {
-  const int readings = Count(MorpResult_Index, kMaxReadings);
+  const int readings = Count(ws.MorpResult_Index, kMaxReadings);
   int k = 0;
   for (int i = 0; i < Count(CNMorpRes_Index, kMaxReadings); ++i) {
     // Without readings of a rest, each decomposition is one analysis.
     for (int r = 0; r < std::max(readings, 1) && k < kMaxTextReadings; ++r, ++k) {
       ma_result->IMR[k].nMorp = 0;
       AppendDecomposition(ma_result->IMR[k], CNMorpRes[i]);
-      if (readings > 0) AppendITFMorphemes(ma_result->IMR[k], MorpResult[r]);
+      if (readings > 0) AppendITFMorphemes(ma_result->IMR[k], ws.MorpResult[r]);
     }
   }
   ma_result->MARes_num = static_cast<unsigned short>(k);

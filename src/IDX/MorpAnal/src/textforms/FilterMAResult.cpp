@@ -70,7 +70,7 @@ int compare_index_str(const INDEX_ITEM& idx1, const INDEX_ITEM& idx2) {
                      reinterpret_cast<const char*>(idx2.str));
 }
 
-int FilterIndexWord(INDEX_WORD* index_words, const tMORP_RESULT* sMorpResult,
+int FilterIndexWord(AnalysisWorkspace& ws, INDEX_WORD* index_words, const tMORP_RESULT* sMorpResult,
                     int sMorpRes_Index) {
   index_words->nIndex = 0;
   std::vector<INDEX_ITEM> candidates;
@@ -90,8 +90,8 @@ int FilterIndexWord(INDEX_WORD* index_words, const tMORP_RESULT* sMorpResult,
       AppendText(*c, &len, r.MI[j]);
   }
   bool before_ends_in_noun = false;
-  for (int i = 0; i < Readings(MorpResult_Index); ++i) {
-    const tMORP_RESULT& r = MorpResult[i];
+  for (int i = 0; i < Readings(ws.MorpResult_Index); ++i) {
+    const tMORP_RESULT& r = ws.MorpResult[i];
     const bool ends_in_noun = EndsInNoun(r);
     // An analysis ending in a noun after one that did not adds nothing.
     const bool take = i == 0 || before_ends_in_noun || !ends_in_noun;
@@ -121,12 +121,12 @@ int FilterIndexWord(INDEX_WORD* index_words, const tMORP_RESULT* sMorpResult,
   return 1;
 }
 
-void ReGenMAResult(int flag, std::FILE* fd, const tMORP_RESULT* sMorpResult,
+void ReGenMAResult(AnalysisWorkspace& ws, int flag, std::FILE* fd, const tMORP_RESULT* sMorpResult,
                    int sMorpResult_Index) {
   std::FILE* out = flag == 0 ? stdout : fd;
   const char* lead = flag == 0 ? "     " : "\t";
   const bool to_stdout = flag == 0;
-  const int readings = Readings(MorpResult_Index);
+  const int readings = Readings(ws.MorpResult_Index);
   const int numerals = Readings(sMorpResult_Index);
   if (readings == 0 && numerals > 0) {
     std::fputs(lead, out);
@@ -136,16 +136,16 @@ void ReGenMAResult(int flag, std::FILE* fd, const tMORP_RESULT* sMorpResult,
   for (int i = 0; i < readings; ++i) {
     std::fputs(lead, out);
     if (numerals > 0) PrintMorphemes(out, sMorpResult[0]);
-    PrintMorphemes(out, MorpResult[i]);
+    PrintMorphemes(out, ws.MorpResult[i]);
     if (to_stdout) std::fputs("\n", out);
   }
   if (!to_stdout) std::fputs("\n", out);
 }
 
-void FilterMAResult(ITF_MA_RESULT* ma_result, const tMORP_RESULT* sMorpResult,
+void FilterMAResult(AnalysisWorkspace& ws, ITF_MA_RESULT* ma_result, const tMORP_RESULT* sMorpResult,
                     int sMorpResult_Index) {
   const int numerals = Readings(sMorpResult_Index);
-  if (MorpResult_Index == 0) {
+  if (ws.MorpResult_Index == 0) {
     if (numerals == 0) return;
     const int n = std::min(numerals, kMaxTextReadings);
     for (int i = 0; i < n; ++i) {
@@ -155,20 +155,20 @@ void FilterMAResult(ITF_MA_RESULT* ma_result, const tMORP_RESULT* sMorpResult,
     ma_result->MARes_num = static_cast<unsigned short>(n);
     return;
   }
-  const int n = std::min(Readings(MorpResult_Index), kMaxTextReadings);
+  const int n = std::min(Readings(ws.MorpResult_Index), kMaxTextReadings);
   for (int i = 0; i < n; ++i) {
     ma_result->IMR[i].nMorp = 0;
     if (numerals > 0) AppendITFMorphemes(ma_result->IMR[i], sMorpResult[0]);
-    AppendITFMorphemes(ma_result->IMR[i], MorpResult[i]);
+    AppendITFMorphemes(ma_result->IMR[i], ws.MorpResult[i]);
   }
   ma_result->MARes_num = static_cast<unsigned short>(n);
 }
 
-void Add_MorpResult(ITF_MA_RESULT* ma_result) {
+void Add_MorpResult(AnalysisWorkspace& ws, ITF_MA_RESULT* ma_result) {
   int at = std::min<int>(ma_result->MARes_num, kMaxTextReadings);
-  for (int i = 0; i < Readings(MorpResult_Index) && at < kMaxTextReadings; ++i) {
+  for (int i = 0; i < Readings(ws.MorpResult_Index) && at < kMaxTextReadings; ++i) {
     ma_result->IMR[at].nMorp = 0;
-    AppendITFMorphemes(ma_result->IMR[at++], MorpResult[i]);
+    AppendITFMorphemes(ma_result->IMR[at++], ws.MorpResult[i]);
   }
   ma_result->MARes_num = static_cast<unsigned short>(at);
 }

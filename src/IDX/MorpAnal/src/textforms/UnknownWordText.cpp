@@ -6,19 +6,19 @@
 
 #include "IDX/MorpAnal/src/textforms/ConvertInfo.h"
 
-DWORD KAnalysisUnknownWord(HANGUL* h_word, UWORD h_word_len, ITF_MA_RESULT* ma_result) {
-  KAnalysisUnknownWord(h_word, h_word_len);
-  if (ma_result != nullptr) CopyMorpResultToMAResult(ma_result);
+DWORD KAnalysisUnknownWord(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, ITF_MA_RESULT* ma_result) {
+  KAnalysisUnknownWord(ws, h_word, h_word_len);
+  if (ma_result != nullptr) CopyMorpResultToMAResult(ws, ma_result);
   return 1;
 }
 
-DWORD CopyMorpResultToMAResult(ITF_MA_RESULT* ma_result) {
+DWORD CopyMorpResultToMAResult(AnalysisWorkspace& ws, ITF_MA_RESULT* ma_result) {
   constexpr int kCapacity = std::extent_v<decltype(ITF_MA_RESULT::IMR)>;
-  const int readings = std::min<int>(MorpResult_Index, kCapacity);
+  const int readings = std::min<int>(ws.MorpResult_Index, kCapacity);
   ma_result->MARes_num = static_cast<unsigned short>(readings);
   for (int i = 0; i < readings; ++i) {
     ma_result->IMR[i].nMorp = 0;
-    AppendITFMorphemes(ma_result->IMR[i], MorpResult[i]);
+    AppendITFMorphemes(ma_result->IMR[i], ws.MorpResult[i]);
   }
   return 1;
 }
@@ -62,8 +62,8 @@ int GetIndexWordFromMAResult(INDEX_WORD* Index, const ITF_MA_RESULT& ma_result) 
   return Index->nIndex;
 }
 
-DWORD GetIndexFromUnknownWord(HANGUL* h_word, UWORD h_word_len, INDEX_WORD* Index) {
+DWORD GetIndexFromUnknownWord(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, INDEX_WORD* Index) {
   static ITF_MA_RESULT ma_result;
-  KAnalysisUnknownWord(h_word, h_word_len, &ma_result);
+  KAnalysisUnknownWord(ws, h_word, h_word_len, &ma_result);
   return GetIndexWordFromMAResult(Index, ma_result) > 0 ? 1 : 0;
 }
