@@ -1,10 +1,13 @@
 // The process-global dictionary store of the analyser: per dictionary the
 // header array read from its file and one root per bucket (the bucket's first
 // node in memory), the attach address of every shared segment and the content
-// texts of the tail and compound-noun dictionaries. Loaded once per process
-// (LoadDictionary), released by ClearDic; not reentrant, no lock: each
-// request process runs one request. Roots point at encoded node bytes; read
-// them with DicNodeAt / TailNodeAt.
+// texts of the tail and compound-noun dictionaries. These stay process
+// globals by design: the large dictionaries are System V segments shared by
+// every request process and attached once per process, and an analysis only
+// reads them, so every analysis workspace of the process shares one store.
+// Loaded once per process (LoadDictionary), released by ClearDic; loading is
+// not reentrant and takes no lock: each request process runs one request.
+// Roots point at encoded node bytes; read them with DicNodeAt / TailNodeAt.
 #ifndef TARVINO_IDX_DICSTORE_H_
 #define TARVINO_IDX_DICSTORE_H_
 

@@ -1,7 +1,8 @@
 // The user dictionary: words of the optional text file "USERDIC.DIC" of the
 // dictionary directory, inserted with code 39 into a private trie (one
-// growable block of encoded DIC_NODE records per bucket). Loaded once per
-// process and kept until it ends; not reentrant. Growth failures end the
+// growable block of encoded DIC_NODE records per bucket). Process-wide like
+// the other dictionaries (DicStore.h): loaded once per process and kept
+// until it ends, only read by the analysis; loading is not reentrant. Growth failures end the
 // process (status 1).
 #ifndef TARVINO_IDX_USERDIC_H_
 #define TARVINO_IDX_USERDIC_H_
