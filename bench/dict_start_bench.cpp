@@ -87,7 +87,7 @@ void BM_LoadUserDic(benchmark::State& state) {
 void BM_DicShmLock(benchmark::State& state) {
   for (auto _ : state) {
     DicShmLock lock(g_dir);
-    benchmark::DoNotOptimize(lock.held());
+    benchmark::DoNotOptimize(lock.Take(DicLockMode::kShared));
   }
 }
 

@@ -50,6 +50,7 @@ int RewriteDic(const char* dir, const SharedDic& dic, std::size_t node_bytes,
   if (node_bytes == kTailNodeBytes) cons_length = FileLength(base + ".CON");
   if (cons_length < 0) return 0;
   DicShmLock lock(dir);
+  if (!lock.Take(DicLockMode::kExclusive)) return 0;
   if (!SegmentHolds(dic.dic_key, total)) return 0;
   GetShMemPtr(dic.dic_key, dic.dic_seg);
   dic.roots->fill(nullptr);
@@ -71,6 +72,7 @@ int RewriteCon(const char* dir, const SharedDic& dic, void (*clear_group)()) {
   if (length < 0 || length > long{UINT32_MAX}) return 0;
   auto size = static_cast<uint32_t>(length);
   DicShmLock lock(dir);
+  if (!lock.Take(DicLockMode::kExclusive)) return 0;
   if (!SegmentHolds(dic.con_key, size)) return 0;
   GetShMemPtr(dic.con_key, dic.con_seg);
   if (UTIL_FileRead(file.get(), *dic.con_seg, UTIL_READ_ALL, size) != 1) {

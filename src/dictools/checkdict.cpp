@@ -9,6 +9,7 @@
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 namespace {
@@ -29,6 +30,12 @@ int Loaded(DicLoadResult result, void (*release)()) {
 
 void ReleaseAll() { checkdict::ClearDic(); }
 
+// Another process held the dictionaries' lock past its bound.
+DicLoadResult Unlocked(DicLoadResult result) {
+  if (result == kDicLockBusy) DicLockBusyExit(DicShmLockBusyPath());
+  return result;
+}
+
 void PrintLoaded(int key, const char* tag) {
   std::printf("shmid=%d Loading Completed...[%s]\n", GetShMemId(key), tag);
 }
@@ -37,11 +44,15 @@ void PrintLoaded(int key, const char* tag) {
 
 int GetShMemId(int key) { return ::shmget(key, 0, 0); }
 
+void DicLockBusyExit(const std::string& path) {
+  UTIL_Exit(1, DicShmLockBusyText(path) + "\n");
+}
+
 namespace checkdict {
 
 int GetShMem(int key, unsigned size, unsigned char** ptr) {
   int got = CreateOrAttachShMem(key, size, ptr);
-  if (got < 0) {
+  if (got == -1) {
     if (const char* name = DicShmFileName(key))
       std::printf("Error:shmid=%d [%s]  ", GetShMemId(key), name);
     std::puts(kSizeDiffers);
@@ -61,26 +72,34 @@ int LoadMainDic(const char* dir) {
   std::FILE* fp = nullptr;
   UTIL_FileOpen(path.c_str(), UTIL_READ, UTIL_EXIT_ON_FAIL, UTIL_BINARY, &fp);
   DicFile file(fp);
-  return Loaded(LoadMainDicWith(file.get(), dir, GetShMem), ReleaseAll);
+  return Loaded(Unlocked(LoadMainDicWith(file.get(), dir, GetShMem)),
+                ReleaseAll);
 }
 
 int LoadTailDic(const char* dir) {
-  DicShmLock lock(dir);
   bool all = true;
-  for (const SharedDic& tail : TailDics()) {
-    DicLoadResult result = LoadSharedDicWith(dir, tail, GetShMem);
-    // A segment that cannot be had does not keep the other tails out.
-    if (result == kDicUnavailable)
-      all = false;
-    else if (Loaded(result, ClearTAILDic) == 0)
-      return 0;
-  }
+  DicLoadResult result = Unlocked(LoadUnderDicShmLock(
+      dir, SegmentKeys(TailDics()), ClearTAILDic, [&] {
+        all = true;
+        for (const SharedDic& tail : TailDics()) {
+          DicLoadResult one = LoadSharedDicWith(dir, tail, GetShMem);
+          // A segment that cannot be had does not keep the other tails out.
+          if (one == kDicUnavailable)
+            all = false;
+          else if (one != kDicLoaded)
+            return one;
+        }
+        return kDicLoaded;
+      }));
+  if (Loaded(result, ClearTAILDic) == 0) return 0;
   return all ? 1 : 0;
 }
 
 int LoadCNDic(const char* dir) {
-  DicShmLock lock(dir);
-  return Loaded(LoadSharedDicWith(dir, CompoundNounDic(), GetShMem),
+  const SharedDic& cn = CompoundNounDic();
+  return Loaded(Unlocked(LoadUnderDicShmLock(
+                    dir, SegmentKeys(std::span(&cn, 1)), ClearCNDic,
+                    [&] { return LoadSharedDicWith(dir, cn, GetShMem); })),
                 ClearCNDic);
 }
 

@@ -2,10 +2,13 @@
 // keys, fill lock, globals and create-or-attach rule, with the checker's own
 // reports and without ending the process where the server would. Each loader
 // returns 1 when every segment it handles was created and filled or
-// attached, 0 otherwise; a failed attach ends the process with status 1.
+// attached, 0 otherwise; a failed attach, or the dictionaries' lock held by
+// another process past its bound, ends the process with status 1.
 // Process-global state, one thread.
 #ifndef TARVINO_DICTOOLS_CHECKDICT_H_
 #define TARVINO_DICTOOLS_CHECKDICT_H_
+
+#include <string>
 
 namespace checkdict {
 
@@ -27,6 +30,10 @@ int LoadDictionary(const char* dir);
 
 // The id of the segment of key, -1 when there is none.
 int GetShMemId(int key);
+
+// Says that another process held the dictionaries' lock at path past its
+// bound, and ends the process with status 1.
+[[noreturn]] void DicLockBusyExit(const std::string& path);
 
 // The checker's shared load with its "Loading Completed" lines; 1 or 0.
 int Load_SMDic(const char* dir);

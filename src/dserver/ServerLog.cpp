@@ -248,6 +248,10 @@ void child_log_write_error(pid_t pid) {
   Append(ChildHead(pid), "Receive Message Error..\n\n");
 }
 
+void child_log_write_unserved(pid_t pid, const std::string& why) {
+  Append(ChildHead(pid), why + "\n\n");
+}
+
 void child_log_write_busy(pid_t pid) { Append(ChildHead(pid), "Busy\n\n"); }
 
 void log_write_start() {

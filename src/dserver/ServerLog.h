@@ -37,6 +37,8 @@ void child_log_write_refused(pid_t pid, const std::string& why);
 // child_log_write_start and child_log_write_indata together, under one lock.
 void child_log_write_received(pid_t pid, const std::string& text);
 void child_log_write_error(pid_t pid);
+// A request answered with an error before it was served: one line, why.
+void child_log_write_unserved(pid_t pid, const std::string& why);
 void child_log_write_busy(pid_t pid);
 void log_write_start();
 void debug_message(const std::string& text);

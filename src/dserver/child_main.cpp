@@ -28,10 +28,7 @@
 
 // Each request process loads, or attaches where they are shared already,
 // the analyser's dictionaries below TARVINO_ROOT.
-int Initialize() {
-  IDX_InitIDX(config.TARVINO_ROOT.c_str());
-  return 0;
-}
+int Initialize() { return IDX_InitIDX(config.TARVINO_ROOT.c_str()); }
 
 int Close() {
   IDX_CloseIDX();
@@ -100,6 +97,15 @@ std::string FailureAnswer(int32_t code) {
   return out;
 }
 
+// Dictionaries held up past their bound by another process's lock: the
+// request is answered with the indexer's error, not served without them.
+std::string LockBusyAnswer(pid_t pid, int32_t code) {
+  const std::string& line = IDX_DictionaryLockBusy();
+  std::cout << "[ERROR] " << line << std::endl;
+  child_log_write_unserved(pid, line);
+  return FailureAnswer(code);
+}
+
 }  // namespace
 
 void PrepareRequestProcesses() {
@@ -153,7 +159,7 @@ void PrimeRequestPath() {
 }
 
 void child_main(int connfd) {
-  Initialize();
+  const int init = Initialize();
   pid_t pid = ::getpid();
   std::cout << "[MESSAGE] Child[" << pid << "] has been ready.." << std::endl;
   std::cout << " Child connfd ...: " << connfd << std::endl;
@@ -176,12 +182,16 @@ void child_main(int connfd) {
   child_log_write_received(pid, *text);
 
   std::string out;
-  try {
-    out = Serve(pid, *text);
-  } catch (const std::bad_alloc&) {
-    out = FailureAnswer(-2907);
-  } catch (...) {
-    out = FailureAnswer(-2999);
+  if (init != 0 && !IDX_DictionaryLockBusy().empty()) {
+    out = LockBusyAnswer(pid, init);
+  } else {
+    try {
+      out = Serve(pid, *text);
+    } catch (const std::bad_alloc&) {
+      out = FailureAnswer(-2907);
+    } catch (...) {
+      out = FailureAnswer(-2999);
+    }
   }
   text.reset();
   std::cout << "test3" << std::endl;

@@ -1,5 +1,6 @@
 // The request process: one request served on one connection, then the
-// process ends; Initialize and Close start and end the indexer around it.
+// process ends; Initialize and Close start and end the indexer around it
+// (Initialize gives IDX_InitIDX's result).
 // The parent prepares it once before its first fork, so that what every
 // request process would build again is inherited instead.
 #ifndef TARVINO_DSERVER_CHILD_MAIN_H_

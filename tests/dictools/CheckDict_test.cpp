@@ -13,6 +13,7 @@
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "dictools/checkdict.h"
 #include "dictools/DictoolsFixture.h"
+#include "support/FlockHolder.h"
 
 namespace fs = std::filesystem;
 
@@ -195,6 +196,29 @@ TEST_F(CheckDictTest, ATruncatedDictionaryFailsTheRun) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.out.find("agrees"), std::string::npos);
+}
+
+TEST_F(CheckDictTest, TheLockOfAnotherProcess) {
+  const std::string lock = dir() + "/" + kDicShmLockName;
+  {
+    // Held exclusive, as by a checker stopped while it fills: the run says
+    // so, after the bound, and fills nothing.
+    FlockHolder holder(lock, true);
+    ASSERT_TRUE(holder.held());
+    ProgramResult run = CheckDict({root_.str()});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, DicDirLine() + DicShmLockBusyText(lock) + "\n");
+    EXPECT_LT(SegmentId(0x30), 0);
+  }
+  ASSERT_EQ(CheckDict({root_.str()}).exit_status, 0);
+  // Held shared, as by request processes attaching: the filled segments are
+  // checked beside it.
+  FlockHolder holder(lock, false);
+  ASSERT_TRUE(holder.held());
+  ProgramResult run = CheckDict({root_.str()});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, DicDirLine() + LoadedLines() + kMainAgrees + kTailAgrees +
+                         kCnAgrees);
 }
 
 TEST_F(CheckDictTest, CommandLine) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dictools/DictoolsFixture.h"
+#include "support/FlockHolder.h"
 
 namespace {
 
@@ -50,10 +51,27 @@ TEST_F(DictoolsTest, DropGoesOnPastAMissingSegment) {
   EXPECT_EQ(SegmentsLeft(), 0u);
 }
 
-TEST_F(DictoolsTest, DropTakesNoArgument) {
+TEST_F(DictoolsTest, DropTakesAtMostTheRoot) {
   ASSERT_EQ(CheckDict({root_.str()}).exit_status, 0);
-  ProgramResult drop = DropDict({"-f"});
+  ProgramResult drop = DropDict({root_.str(), "-f"});
   EXPECT_EQ(drop.exit_status, 1);
   EXPECT_EQ(drop.out, "Usage: tarvino_drop_dict\n");
   EXPECT_EQ(SegmentsLeft(), 9u);
+}
+
+TEST_F(DictoolsTest, DropUnderTheRootsLockSaysWhenAnotherProcessHoldsIt) {
+  ASSERT_EQ(CheckDict({root_.str()}).exit_status, 0);
+  const std::string lock = dir() + "/" + kDicShmLockName;
+  {
+    FlockHolder holder(lock, false);  // a request process attaching
+    ASSERT_TRUE(holder.held());
+    ProgramResult drop = DropDict({root_.str()});
+    EXPECT_EQ(drop.exit_status, 1);
+    EXPECT_EQ(drop.out, DicShmLockBusyText(lock) + "\n");
+    EXPECT_EQ(SegmentsLeft(), 9u);
+  }
+  ProgramResult drop = DropDict({root_.str()});
+  EXPECT_EQ(drop.exit_status, 0) << drop.err;
+  EXPECT_EQ(Count(drop.out, kListing), 9u);
+  EXPECT_EQ(SegmentsLeft(), 0u);
 }

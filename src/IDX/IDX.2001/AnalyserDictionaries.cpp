@@ -1,5 +1,6 @@
 #include "IDX/IDX.2001/AnalyserDictionaries.h"
 
+#include "IDX/MorpAnal/dict/src/DicShmLock.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 
 void ResetAnalyserDictionaries() {
@@ -10,6 +11,11 @@ void ResetAnalyserDictionaries() {
 
 int LoadAnalyserDictionaries(const char* dicDir) {
   return LoadDictionary(dicDir);
+}
+
+std::string AnalyserDictionariesLockBusy() {
+  const std::string& path = DicShmLockBusyPath();
+  return path.empty() ? std::string() : DicShmLockBusyText(path);
 }
 
 void ReleaseAnalyserDictionaries() { ClearDic(); }

@@ -7,9 +7,14 @@
 #ifndef TARVINO_IDX_ANALYSERDICTIONARIES_H_
 #define TARVINO_IDX_ANALYSERDICTIONARIES_H_
 
+#include <string>
+
 // Zero every dictionary header (no dictionary in memory).
 void ResetAnalyserDictionaries();
 int LoadAnalyserDictionaries(const char* dicDir);
+// After a LoadAnalyserDictionaries that gave up waiting for the
+// dictionaries' lock: the line that names the lock file; else empty.
+std::string AnalyserDictionariesLockBusy();
 // From then on in this process and those it forks, a shared dictionary
 // already in memory gets its bucket tables at its first lookup, not at the
 // load (DeferDicTables).

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr std::size_t kPostKeyBytes = 256;
 // Every index method and the pair step stop at this many terms.
@@ -66,6 +67,10 @@ enum IDX_REQUEST : unsigned char {
 };
 
 int IDX_InitIDX(const char* root);
+// After an IDX_InitIDX that failed because another process held the
+// dictionaries' lock past its bound: one line naming the lock file; else
+// empty.
+const std::string& IDX_DictionaryLockBusy();
 int IDX_CloseIDX();
 // For a process that forks request processes most of which look no word
 // up: from then on IDX_InitIDX leaves the bucket tables of a shared

@@ -12,12 +12,16 @@ namespace {
 constexpr std::size_t kMaxRootBytes = 1022;
 
 std::string DictionaryDir;
+std::string LockBusy;
 
 }  // namespace
 
 const char* IDX_DictionaryDir() { return DictionaryDir.c_str(); }
 
+const std::string& IDX_DictionaryLockBusy() { return LockBusy; }
+
 int IDX_InitIDX(const char* root) {
+  LockBusy.clear();
   InitStopWordSet();
   ResetAnalyserDictionaries();
 
@@ -31,6 +35,7 @@ int IDX_InitIDX(const char* root) {
   DictionaryDir += "lib/k_dic";
 
   if (LoadAnalyserDictionaries(DictionaryDir.c_str()) == 0) {
+    LockBusy = AnalyserDictionariesLockBusy();
     return kIdxNotInitialized;
   }
   // Read at their first lookup; a missing table leaves it empty, and its

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "support/DicGen.h"
+#include "support/FlockHolder.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
+#include "IDX/MorpAnal/dict/src/DicShmLock.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
@@ -225,8 +227,7 @@ TEST_F(DicLoadTest, ResetsAfterLoadsEmptyEveryTableAndTheLoadFreesItsLock) {
       }
     }
   }
-  // The load took one lock for all its segments and let it go: another
-  // process gets it at once.
+  // The load let the lock go: another process gets it at once.
   Outcome other = InChild([&] {
     int fd = ::open((dir_ / kDicShmLockName).c_str(), O_RDWR);
     return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
@@ -299,34 +300,64 @@ TEST_F(DicLoadTest, DeferredTablesAreWrittenAtTheFirstLookup) {
 }
 
 TEST_F(DicLoadTest, AttachWaitsForTheFillToFinish) {
-  // Another process holds the lock, as a creator does while it fills. (A lock
-  // taken here would be shared with every forked child.)
-  int held[2], release[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  std::fflush(nullptr);
-  pid_t holder = ::fork();
-  if (holder == 0) {
-    DicShmLock lock(dir_.string());
-    char c = lock.held() ? 'y' : 'n';
-    (void)!::write(held[1], &c, 1);
-    (void)!::read(release[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(held[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  // Held exclusive, as a creator holds it while it fills.
+  FlockHolder holder((dir_ / kDicShmLockName).string(), true);
+  ASSERT_TRUE(holder.held());
   pid_t loader = ::fork();
   if (loader == 0) ::_exit(Load(dir_));
   ::usleep(200 * 1000);
   int wstatus = 0;
   EXPECT_EQ(::waitpid(loader, &wstatus, WNOHANG), 0);  // still waiting
   EXPECT_FALSE(SegmentExists(0x30));
-  (void)!::write(release[1], "x", 1);
-  ASSERT_EQ(::waitpid(holder, &wstatus, 0), holder);
+  holder.Release();
   ASSERT_EQ(::waitpid(loader, &wstatus, 0), loader);
   EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1);
-  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+}
+
+TEST_F(DicLoadTest, FilledSegmentsAreAttachedBesideAnotherHolderOfTheLock) {
+  ASSERT_EQ(InChild([&] { return Load(dir_); }).status, 1);
+  // Held shared for the whole test: two loads side by side still attach
+  // everything, each within the holder's time.
+  FlockHolder holder((dir_ / kDicShmLockName).string(), false);
+  ASSERT_TRUE(holder.held());
+  int both[2];
+  ASSERT_EQ(::pipe(both), 0);
+  std::fflush(nullptr);
+  pid_t loaders[2];
+  for (pid_t& pid : loaders) {
+    pid = ::fork();
+    if (pid == 0) {
+      int loaded = Load(dir_);
+      (void)!::write(both[1], "x", 1);
+      ::_exit(loaded == 1 && DicShmLockBusyPath().empty() ? 0 : 1);
+    }
+  }
+  char c = 0;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(::read(both[0], &c, 1), 1);
+  for (pid_t pid : loaders) {
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  }
+  ::close(both[0]);
+  ::close(both[1]);
+}
+
+TEST_F(DicLoadTest, AHolderPastTheBoundFailsTheLoadAndIsNamed) {
+  // Exclusive, as a checker stopped while it fills would hold it.
+  FlockHolder holder((dir_ / kDicShmLockName).string(), true);
+  ASSERT_TRUE(holder.held());
+  Outcome load = InChild([&] {
+    int loaded = Load(dir_);
+    std::printf("busy=%s\n", DicShmLockBusyPath().c_str());
+    return loaded;
+  });
+  EXPECT_EQ(load.status, 0);  // LoadDictionary gave 0, nothing printed
+  EXPECT_EQ(load.out, "busy=" + (dir_ / kDicShmLockName).string() + "\n");
+  EXPECT_FALSE(SegmentExists(0x30));
+  holder.Release();
+  // The next load finds the lock free and nothing left over.
+  EXPECT_EQ(InChild([&] { return Load(dir_); }).status, 1);
 }
 
 TEST_F(DicLoadTest, SegmentTooSmallForItsFile) {

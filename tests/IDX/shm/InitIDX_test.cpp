@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "support/DicGen.h"
+#include "IDX/MorpAnal/dict/src/DicShmLock.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
@@ -16,6 +19,7 @@
 #include "IDX/IDX.2001/HanjaVariantTable.h"
 #include "IDX/IDX.2001/IDX.h"
 #include "../IdxTestFiles.h"
+#include "support/FlockHolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,5 +86,30 @@ TEST(InitIDX, HanjaTablesAreReadAtTheirFirstLookupUnlessLoadedDirectly) {
   ASSERT_EQ(GetHangulChars(0x5B79, buf), 1);
   EXPECT_STREQ(buf, "움");
   EXPECT_EQ(IDX_CloseIDX(), 0);
+  RemoveSegments();
+}
+
+TEST(InitIDX, ALockHeldPastItsBoundFailsTheStartAndNamesTheLockFile) {
+  RemoveSegments();
+  TempDir root;
+  ASSERT_EQ(GenerateTestKDic(root.str()), "");
+  const std::string lock = root.str() + "/lib/k_dic/" + kDicShmLockName;
+  FlockHolder holder(lock, true);
+  ASSERT_TRUE(holder.held());
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(IDX_InitIDX(root.str().c_str()), kIdxNotInitialized);
+  const std::chrono::duration<double> waited = Clock::now() - start;
+  std::printf("IDX_InitIDX gave up after %.2f s\n", waited.count());
+  EXPECT_EQ(IDX_DictionaryLockBusy(), DicShmLockBusyText(lock));
+  // It waited its bound, and then ended (no closer bound on a loaded
+  // machine).
+  EXPECT_GE(waited, kDicShmLockWait);
+  EXPECT_LT(waited, kDicShmLockWait + std::chrono::seconds(30));
+  holder.Release();
+  ASSERT_EQ(IDX_InitIDX(root.str().c_str()), 0);
+  EXPECT_EQ(IDX_DictionaryLockBusy(), "");
+  IDX_CloseIDX();
+  InitUserDicHeader();
   RemoveSegments();
 }

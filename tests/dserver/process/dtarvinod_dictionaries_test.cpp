@@ -1,17 +1,23 @@
 // dtarvinod loads the analyser dictionaries below the product root once at
 // start-up, creating the nine segments, and its request processes attach
 // them; a missing main dictionary refuses the start with a line that names
-// it.
+// it, and a dictionaries' lock held too long by another process is answered
+// with the indexer's error.
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "IDX/MorpAnal/dict/src/DicShmLock.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
+#include "support/FlockHolder.h"
 #include "support/RunProgram.h"
 #include "support/ServerHarness.h"
 
@@ -69,5 +75,43 @@ TEST(DtarvinodDictionaries, AMissingMainDictionaryRefusesTheStartNamingIt) {
   EXPECT_NE((run.out + run.err).find(missing), std::string::npos)
       << run.out << run.err;
   EXPECT_LT(::shmget(SHMKEY_MAINDIC, 0, 0), 0);
+  RemoveSegments();
+}
+
+TEST(DtarvinodDictionaries, ALockHeldPastItsBoundIsAnsweredAndLogged) {
+  RemoveSegments();
+  ServerFiles files;
+  ASSERT_EQ("", files.dictionary_error());
+  RunningServer server(BinPath("dtarvinod"), files.WriteConfig(), {"-L"});
+  ASSERT_TRUE(server.ready()) << server.Output();
+  const std::string lock = files.root() + "/lib/k_dic/" + kDicShmLockName;
+  FlockHolder holder(lock, true);
+  ASSERT_TRUE(holder.held());
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  auto answer = Ask(files.port(), RequestText("CHECK_STATUS"));
+  const std::chrono::duration<double> waited = Clock::now() - start;
+  std::printf("answered after %.2f s\n", waited.count());
+  ASSERT_TRUE(answer) << server.Output();
+  EXPECT_NE(answer->find("<Process>ERROR</Process>"), std::string::npos);
+  EXPECT_NE(answer->find("<Errcode>-5300</Errcode>"), std::string::npos)
+      << *answer;
+  // It waited the bound and then answered (no closer bound on a loaded
+  // machine).
+  EXPECT_GE(waited, kDicShmLockWait);
+  EXPECT_LT(waited, kDicShmLockWait + std::chrono::seconds(30));
+  const std::string line = DicShmLockBusyText(lock);
+  EXPECT_TRUE(WaitFor([&] {
+    return server.Output().find("[ERROR] " + line + "\n") != std::string::npos;
+  })) << server.Output();
+  std::ifstream log(files.db() + "/tarvinod.log");
+  const std::string logged{std::istreambuf_iterator<char>(log), {}};
+  EXPECT_NE(logged.find(line + "\n"), std::string::npos) << logged;
+
+  // Let go, the next request is served.
+  holder.Release();
+  EXPECT_TRUE(StatusAnswered(files.port())) << server.Output();
+  EXPECT_EQ(0, server.Interrupt());
   RemoveSegments();
 }

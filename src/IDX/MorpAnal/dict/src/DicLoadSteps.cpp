@@ -1,5 +1,9 @@
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
@@ -134,6 +138,7 @@ SegmentResult LoadDicSegment(std::FILE* fp, int key,
   DicRootArray& roots = target.roots;
   ZeroDicRoots(roots);
   int got = get(key, total, seg);
+  if (got == kShmNeedsFill) return kSegmentNeedsFill;
   if (got < 0) return kSegmentUnavailable;
   if (&header != &target.header) {
     if (got == 0) {
@@ -165,6 +170,7 @@ SegmentResult LoadDicSegment(std::FILE* fp, int key,
 SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
                              unsigned char** seg, ShmGetter get) {
   int got = get(key, size, seg);
+  if (got == kShmNeedsFill) return kSegmentNeedsFill;
   if (got < 0) return kSegmentUnavailable;
   if (got == 1) {
     if (UTIL_FileReadAt(fp, 0, *seg, size) != static_cast<long>(size)) {
@@ -190,11 +196,48 @@ DicLoadResult FromSegment(SegmentResult r) {
     case kSegmentReadFailed: return kDicReadFailed;
     case kSegmentCorrupt: return kDicCorrupt;
     case kSegmentUnavailable: return kDicUnavailable;
+    case kSegmentNeedsFill: return kDicNeedsFill;
   }
   return kDicCorrupt;
 }
 
+// A segment is there and filled; looked at again by the getter under the
+// lock.
+bool SegmentFilled(int key) {
+  int id = ::shmget(key, 0, 0);
+  shmid_ds ds{};
+  return id >= 0 && ::shmctl(id, IPC_STAT, &ds) == 0 &&
+         (ds.shm_perm.mode & 0777) != kDicShmFillingMode;
+}
+
+void ReleaseMainDic() {
+  ClearShMem(&sh_MAINDIC_ptr);
+  ZeroDicRoots(Dic_Roots);
+}
+
 }  // namespace
+
+DicLoadResult LoadUnderDicShmLock(const std::string& dir,
+                                  std::span<const int> keys,
+                                  void (*release)(),
+                                  const std::function<DicLoadResult()>& load) {
+  DicShmLock lock(dir);
+  if (!lock.Take(DicLockMode::kShared)) return kDicLockBusy;
+  if (std::all_of(keys.begin(), keys.end(), SegmentFilled)) {
+    DicLoadResult r = load();
+    if (r != kDicNeedsFill) return r;
+    // Removed since it was looked at, by a remover that takes no lock.
+    release();
+  }
+  if (!lock.Take(DicLockMode::kExclusive)) return kDicLockBusy;
+  return load();
+}
+
+std::vector<int> SegmentKeys(std::span<const SharedDic> dics) {
+  std::vector<int> keys;
+  for (const SharedDic& d : dics) keys.insert(keys.end(), {d.dic_key, d.con_key});
+  return keys;
+}
 
 DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
                               ShmGetter get) {
@@ -202,10 +245,12 @@ DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
   DicHeaderArray& read = HeaderToRead(Dic_Header);
   DicLoadResult header = ReadCheckedDicHeader(fp, read, kDicNodeBytes, total);
   if (header != kDicLoaded) return header;
-  DicShmLock lock(dir);
-  return FromSegment(LoadDicSegment(
-      fp, SHMKEY_MAINDIC, read, kDicNodeBytes, total, 0, &sh_MAINDIC_ptr,
-      {Dic_Header, Dic_Roots, dir + "/DICMAIN.DIC"}, get));
+  static constexpr int kKeys[] = {SHMKEY_MAINDIC};
+  return LoadUnderDicShmLock(dir, kKeys, ReleaseMainDic, [&] {
+    return FromSegment(LoadDicSegment(
+        fp, SHMKEY_MAINDIC, read, kDicNodeBytes, total, 0, &sh_MAINDIC_ptr,
+        {Dic_Header, Dic_Roots, dir + "/DICMAIN.DIC"}, get));
+  });
 }
 
 DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
@@ -233,14 +278,26 @@ DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
   return kDicLoaded;
 }
 
-int LoadSharedDic(const std::string& dir, const SharedDic& dic) {
-  switch (LoadSharedDicWith(dir, dic, GetShMem)) {
+int LoadSharedDics(const std::string& dir, std::span<const SharedDic> dics,
+                   void (*release)()) {
+  DicLoadResult r = LoadUnderDicShmLock(dir, SegmentKeys(dics), release, [&] {
+    for (const SharedDic& dic : dics)
+      if (DicLoadResult one = LoadSharedDicWith(dir, dic, GetShMem);
+          one != kDicLoaded)
+        return one;
+    return kDicLoaded;
+  });
+  switch (r) {
     case kDicLoaded: return 1;
-    case kDicNotRead: return 0;
-    case kDicReadFailed: return -1;
+    case kDicNotRead:
+    case kDicLockBusy: return 0;
+    case kDicReadFailed:
+      release();
+      return 0;
     case kDicBadHeader:
     case kDicCorrupt:
-    case kDicUnavailable: break;
+    case kDicUnavailable:
+    case kDicNeedsFill: break;
   }
   UTIL_Exit(255, kCheckVersion);
 }

@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
@@ -43,6 +46,8 @@ enum DicLoadResult {
   kDicReadFailed,   // the caller releases the group
   kDicCorrupt,      // the nodes read into a new segment are unsound
   kDicUnavailable,  // a segment could be neither created nor attached
+  kDicNeedsFill,    // a segment must be made or filled: lock exclusive
+  kDicLockBusy,     // the dictionaries' lock was not had in time
 };
 // ReadDicHeader then CheckDicHeader against the file's length: kDicLoaded,
 // kDicNotRead for a short header or kDicBadHeader.
@@ -58,7 +63,7 @@ bool CheckTailNodes(const unsigned char* root, uint32_t items,
                     uint64_t cons_length);
 
 enum SegmentResult { kSegmentReady, kSegmentReadFailed, kSegmentCorrupt,
-                     kSegmentUnavailable };
+                     kSegmentUnavailable, kSegmentNeedsFill };
 // Reads every non-empty bucket of a .DIC file into seg one after the other,
 // setting its root there, and checks its nodes (tail nodes against
 // cons_length when node_bytes is kTailNodeBytes).
@@ -80,8 +85,9 @@ struct DicTableTarget {
 // segment again. An existing one only gets its roots. header is what was
 // read and checked: target's own header, or the scratch table of a
 // deferring load, which is copied into target's for a new segment and
-// leaves an existing one's tables deferred (DeferDicTable). Call under a
-// DicShmLock.
+// leaves an existing one's tables deferred (DeferDicTable). Call under the
+// DicShmLock: kSegmentNeedsFill when it is held shared and the segment is
+// not there filled.
 SegmentResult LoadDicSegment(std::FILE* fp, int key,
                              const DicHeaderArray& header,
                              std::size_t node_bytes, uint32_t total,
@@ -111,18 +117,35 @@ struct SharedDic {
 const std::array<SharedDic, 3>& TailDics();
 const SharedDic& CompoundNounDic();
 
+// Runs load under the DicShmLock of dir. The lock is taken shared when
+// every segment of keys is there and filled, so any number of processes
+// attach at once; otherwise, or when load still finds a segment to make
+// (kDicNeedsFill; release then lets go of what it attached), it is taken
+// again exclusive and load runs again, making and filling what is missing.
+// kDicLockBusy when the lock was not had within kDicShmLockWait.
+DicLoadResult LoadUnderDicShmLock(const std::string& dir,
+                                  std::span<const int> keys,
+                                  void (*release)(),
+                                  const std::function<DicLoadResult()>& load);
+// The .DIC and .CON segment keys of dictionaries.
+std::vector<int> SegmentKeys(std::span<const SharedDic> dics);
+
 // "DICMAIN.DIC", open as fp, into the segment under 0x30 (Dic_Header,
-// Dic_Roots, sh_MAINDIC_ptr), holding a DicShmLock on dir.
+// Dic_Roots, sh_MAINDIC_ptr), under the DicShmLock of dir
+// (LoadUnderDicShmLock).
 DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
                               ShmGetter get);
 // A tail or compound-noun dictionary; stops at the first step that fails.
-// Call under a DicShmLock.
+// Call under the DicShmLock (in LoadUnderDicShmLock's load).
 DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
                                 ShmGetter get);
-// The server's reading: 1 on success; 0 for a missing file or a short
-// header; -1 for a failed read (the caller releases the group). A segment
-// that cannot be had, or a corrupt header or node, ends the process with
-// status 255 after "Check the Dictionary version.".
-int LoadSharedDic(const std::string& dir, const SharedDic& dic);
+// The server's reading of the tail or compound-noun dictionaries, under one
+// DicShmLock: 1 on success; 0 for a missing file, a short header or a lock
+// not had in time, leaving what is attached; 0 after releasing the group
+// for a failed read. A segment that cannot be had, or a corrupt header or
+// node, ends the process with status 255 after "Check the Dictionary
+// version.".
+int LoadSharedDics(const std::string& dir, std::span<const SharedDic> dics,
+                   void (*release)());
 
 #endif  // TARVINO_IDX_DICLOADSTEPS_H_

@@ -1,13 +1,10 @@
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <string>
 
 #include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 
@@ -31,43 +28,9 @@ const char* DicShmFileName(int key) {
 
 namespace {
 
-// Whether an outer lock of this process is in force, and whether it got the
-// flock. (A child forked under it shares the flock, as flock has it.)
-bool outer_in_force = false;
-bool outer_locked = false;
-
-}  // namespace
-
-DicShmLock::~DicShmLock() {
-  if (outer_) outer_in_force = false;
-}
-
-DicShmLock::DicShmLock(const std::string& dir) {
-  if (outer_in_force) {
-    held_ = outer_locked;
-    return;
-  }
-  outer_ = true;
-  outer_in_force = true;
-  outer_locked = false;
-  std::string path = dir + "/" + kDicShmLockName;
-  fd_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (!fd_) fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd_) fd_.reset(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd_) return;
-  int rc;
-  do {
-    rc = ::flock(fd_.get(), LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  held_ = rc == 0;
-  outer_locked = held_;
-}
-
-namespace {
-
-// Under the fill lock a segment that was never published belongs to a dead
-// creator. One this process may not even inspect is left alone: attaching it
-// then fails as it would have.
+// Under the lock taken exclusive (or without a lock file) a segment that
+// was never published belongs to a dead creator. One this process may not
+// even inspect is left alone: attaching it then fails as it would have.
 void DropUnfinished(int key) {
   int id = ::shmget(key, 0, 0);
   shmid_ds ds{};
@@ -76,9 +39,32 @@ void DropUnfinished(int key) {
     ::shmctl(id, IPC_RMID, nullptr);
 }
 
+// Under the lock taken shared nobody creates, fills or removes a segment:
+// one that is there and was published is attached as it is.
+int AttachFilled(int key, unsigned size, unsigned char** ptr) {
+  int id = ::shmget(key, 0, 0);
+  shmid_ds ds{};
+  if (id < 0 || ::shmctl(id, IPC_STAT, &ds) != 0 ||
+      (ds.shm_perm.mode & 0777) == kDicShmFillingMode)
+    return kShmNeedsFill;
+  if (ds.shm_segsz < size) {
+    errno = EINVAL;  // as shmget says of a segment smaller than asked
+    return -1;
+  }
+  void* addr = ::shmat(id, nullptr, SHM_RDONLY);
+  if (addr == reinterpret_cast<void*>(-1)) {
+    std::perror("shmat");
+    UTIL_Exit(1, {});
+  }
+  *ptr = static_cast<unsigned char*>(addr);
+  return 0;
+}
+
 }  // namespace
 
 int CreateOrAttachShMem(int key, unsigned size, unsigned char** ptr) {
+  if (DicShmLockHeld() == DicLockMode::kShared)
+    return AttachFilled(key, size, ptr);
   DropUnfinished(key);
   bool created = true;
   int id = ::shmget(key, size, IPC_CREAT | IPC_EXCL | kDicShmFillingMode);
@@ -101,7 +87,7 @@ int CreateOrAttachShMem(int key, unsigned size, unsigned char** ptr) {
 
 int GetShMem(int key, unsigned size, unsigned char** ptr) {
   int got = CreateOrAttachShMem(key, size, ptr);
-  if (got < 0) {
+  if (got == -1) {
     if (const char* name = DicShmFileName(key))
       std::printf("Error:[%s]  ", name);
     else

@@ -1,15 +1,15 @@
 // The nine System V segments of the shared dictionaries under the fixed keys
-// of DIC_SHM_KEY, and the flock that makes create-and-fill atomic for every
-// process that attaches. GetShMem returns 1 (created: fill it while holding
-// the DicShmLock, then PublishShMem), 0 (attached, read-only) or -1; a failed
-// attach ends the process with status 1. Segments outlive every process.
+// of DIC_SHM_KEY. GetShMem returns 1 (created: fill it while holding the
+// DicShmLock exclusive, then PublishShMem), 0 (attached, read-only),
+// kShmNeedsFill (the lock is held shared and the segment is not there
+// filled) or -1; a failed attach ends the process with status 1. Segments
+// outlive every process.
 #ifndef TARVINO_IDX_GETSHMEM_H_
 #define TARVINO_IDX_GETSHMEM_H_
 
 #include <array>
-#include <string>
 
-#include "common/UniqueFd.h"
+#include "IDX/MorpAnal/dict/src/DicShmLock.h"
 
 enum DIC_SHM_KEY {
   SHMKEY_CNDIC = 0x10,
@@ -34,32 +34,17 @@ extern const std::array<DicShmEntry, 9> kDicShmTable;
 const char* DicShmFileName(int key);
 
 // A segment is made 0600 and opened to 0644 only once it is filled and
-// checked. Every fill runs under the DicShmLock, so a segment still 0600 when
-// the lock is had was left by a creator that died filling it: it is removed
-// and built again instead of being trusted. Only the creator writes.
+// checked. Every fill runs under the dictionaries' lock taken exclusive, so a
+// segment still 0600 when the lock is had exclusive was left by a creator
+// that died filling it: it is removed and built again instead of being
+// trusted. Only the creator writes.
 constexpr int kDicShmFillingMode = 0600;
 constexpr int kDicShmMode = 0644;
-// Lock file in the dictionary directory.
-constexpr char kDicShmLockName[] = "DICSHM.LCK";
 
-// Exclusive flock held from before GetShMem until the segment is filled (or
-// its roots computed). Falls back to locking the directory itself when the
-// lock file can be neither created nor opened (a read-only directory). A
-// lock taken while this process already holds one is the outer one's: a
-// whole load takes the lock once, not once per dictionary group.
-class DicShmLock {
- public:
-  explicit DicShmLock(const std::string& dir);
-  ~DicShmLock();
-  DicShmLock(const DicShmLock&) = delete;
-  DicShmLock& operator=(const DicShmLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  UniqueFd fd_;
-  bool held_ = false;
-  bool outer_ = false;
-};
+// What the getters return, under the lock taken shared, for a segment that
+// is missing or not filled yet: nothing is created or removed, and the
+// caller takes the lock exclusive and looks again.
+constexpr int kShmNeedsFill = -2;
 
 int GetShMem(int key, unsigned size, unsigned char** ptr);
 // GetShMem without its report of a segment that cannot be had: -1 leaves

@@ -10,8 +10,5 @@ const SharedDic& CompoundNounDic() {
 
 int LoadCNDic(const char* dir) {
   if (!DicDirFits(dir)) return 0;
-  DicShmLock lock(dir);
-  int loaded = LoadSharedDic(dir, CompoundNounDic());
-  if (loaded < 0) ClearCNDic();
-  return loaded == 1 ? 1 : 0;
+  return LoadSharedDics(dir, std::span(&CompoundNounDic(), 1), ClearCNDic);
 }

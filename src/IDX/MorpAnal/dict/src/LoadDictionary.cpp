@@ -19,6 +19,7 @@ int LoadMainDic(const std::string& dir) {
     case kDicLoaded:
       return 1;
     case kDicNotRead:
+    case kDicLockBusy:
       return 0;
     case kDicReadFailed:
       ClearDic();
@@ -28,6 +29,7 @@ int LoadMainDic(const std::string& dir) {
       [[fallthrough]];
     case kDicBadHeader:
     case kDicUnavailable:
+    case kDicNeedsFill:
       std::fputs(kCheckVersion, stdout);
       std::fflush(stdout);
       return 0;
@@ -88,9 +90,10 @@ int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
 }  // namespace
 
 int LoadDictionary(const char* dir) {
+  ForgetDicShmLockBusy();
   if (!DicDirFits(dir)) return 0;
-  // One lock for every segment of the load.
-  DicShmLock lock(dir);
+  // The shared dictionaries are had under the dictionaries' lock, the
+  // private ones outside it: they are this process's own.
   if (LoadMainDic(dir) != 1) return 0;
   const PrivateDic privates[] = {
       {"DICJOSA.DIC", "DICJOSA", "JDic_Header", &JDic_Header, &JDic_Roots},

@@ -19,13 +19,7 @@ const std::array<SharedDic, 3>& TailDics() {
 
 int LoadTAILDic(const char* dir) {
   if (!DicDirFits(dir)) return 0;
-  DicShmLock lock(dir);
-  for (const SharedDic& tail : TailDics()) {
-    // A missing file leaves what is attached until ClearDic; a failed read
-    // releases the whole tail group.
-    int loaded = LoadSharedDic(dir, tail);
-    if (loaded < 0) ClearTAILDic();
-    if (loaded != 1) return 0;
-  }
-  return 1;
+  // A missing file leaves what is attached until ClearDic; a failed read
+  // releases the whole tail group.
+  return LoadSharedDics(dir, TailDics(), ClearTAILDic);
 }
