@@ -317,3 +317,13 @@ TEST_F(CheckDictTest, MainBucketCutShortByTheEndOfTheFileLoadsZeroFilled) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+TEST_F(CheckDictTest, MainDictionaryCutInsideItsNodesLoadsWithEmptyBuckets) {
+  // As "truncate -s 29300": all but the first buckets start past the end.
+  fs::resize_file(file("DICMAIN.DIC"), 29300);
+  ProgramResult run = CheckDict({root_.str()});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, DicDirLine() + LoadedLines() + kMainAgrees + kTailAgrees +
+                         kCnAgrees);
+  ExpectSegmentsHoldTheFiles();
+}

@@ -452,7 +452,6 @@ TEST_F(DicLoadTest, CorruptFilesAreRefusedAndLeaveNoSegment) {
   };
   const Case cases[] = {
       {"size disagrees with items", "DICMAIN.DIC", ga, 8, false, 4, 100, 0x30},
-      {"bucket beyond the file", "DICMAIN.DIC", ga, 4, false, 1u << 30, 100, 0x30},
       {"next outside the bucket", "DICMAIN.DIC", ga, 0, true, 3, 100, 0x30},
       {"content outside the text", "DICNTAIL.DIC", deul, 4, true, 1000, 255, 0x50},
       {"tail next outside the bucket", "DICNTAIL.DIC", deul, 0, true, 1, 255, 0x50},
@@ -532,4 +531,29 @@ TEST_F(DicLoadTest, BucketCutShortByTheEndOfTheFileLoadsZeroFilled) {
   }
   Outcome load = InChild([&] { return Load(dir_); });
   EXPECT_EQ(load.status, 1) << load.out << load.err;
+}
+
+TEST_F(DicLoadTest, BucketsStartingAtOrPastTheEndOfTheFileLoadEmpty) {
+  // Cut a little way into the node arrays, as "truncate -s 29300" would:
+  // every bucket but the first few starts at or past the new end.
+  int past = -1;
+  for (int b = 0; b < kDicBuckets; ++b) {
+    DIC_HEADER h = Header("DICMAIN.DIC", b);
+    if (h.size != 0 && h.start >= 29300) past = b;
+  }
+  ASSERT_GE(past, 0);
+  fs::resize_file(dir_ / "DICMAIN.DIC", 29300);
+  // And one particle bucket moved far past its file's end.
+  const int eul = KscBucket(0xC0, 0xBB);  // 을
+  Patch("DICJOSA.DIC", eul * kDicHeaderBytes + 4, LE32(1u << 30));
+  Outcome load = InChild([&] {
+    if (Load(dir_) != 1) return 2;
+    // Their nodes are zeros, so they hold no word; the segment keeps the
+    // size the header gives.
+    if (DicNodeAt(Dic_Roots[past], 0).han != 0) return 3;
+    if (DicNodeAt(JDic_Roots[eul], 0).info != 0) return 4;
+    return 0;
+  });
+  EXPECT_EQ(load.status, 0) << load.out << load.err;
+  EXPECT_EQ(SegmentStat(0x30).shm_segsz, SumOfSizes(dir_ / "DICMAIN.DIC"));
 }

@@ -51,12 +51,10 @@ bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header) {
 }
 
 bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
-                    uint64_t file_length, uint32_t& total) {
+                    uint32_t& total) {
   uint64_t sum = 0;
   for (const DIC_HEADER& h : header) {
     if (static_cast<uint64_t>(h.items) * node_bytes != h.size) return false;
-    if (h.size == 0) continue;
-    if (h.start >= file_length) return false;
     sum += h.size;
   }
   if (sum > UINT32_MAX) return false;
@@ -67,11 +65,7 @@ bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
 DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
                                    std::size_t node_bytes, uint32_t& total) {
   if (!ReadDicHeader(fp, header)) return kDicNotRead;
-  long length = UTIL_FileLength(fp);
-  if (length < 0 ||
-      !CheckDicHeader(header, node_bytes, static_cast<uint64_t>(length), total))
-    return kDicBadHeader;
-  return kDicLoaded;
+  return CheckDicHeader(header, node_bytes, total) ? kDicLoaded : kDicBadHeader;
 }
 
 bool ReadBucket(std::FILE* fp, uint32_t start, uint32_t size,

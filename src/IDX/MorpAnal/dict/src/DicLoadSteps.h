@@ -32,12 +32,12 @@ bool DicDirFits(const char* dir);
 
 // Reads the header array at the start of the file; false on a short read.
 bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header);
-// Every non-empty bucket's bytes match its node count and begin inside the
-// file, and the buckets sum to at most 4 GiB - 1. Sets total to that sum. A
-// bucket cut short by the end of the file is accepted: ReadBucket zero-fills
-// what the file lacks.
+// Every bucket's bytes match its node count, and the buckets sum to at most
+// 4 GiB - 1. Sets total to that sum. A bucket cut short by the end of the
+// file, or starting at or past it, is accepted: ReadBucket zero-fills what
+// the file lacks, and a bucket of zeros holds no word.
 bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
-                    uint64_t file_length, uint32_t& total);
+                    uint32_t& total);
 // How loading a dictionary ended.
 enum DicLoadResult {
   kDicLoaded,
@@ -49,8 +49,8 @@ enum DicLoadResult {
   kDicNeedsFill,    // a segment must be made or filled: lock exclusive
   kDicLockBusy,     // the dictionaries' lock was not had in time
 };
-// ReadDicHeader then CheckDicHeader against the file's length: kDicLoaded,
-// kDicNotRead for a short header or kDicBadHeader.
+// ReadDicHeader then CheckDicHeader: kDicLoaded, kDicNotRead for a short
+// header or kDicBadHeader.
 DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
                                    std::size_t node_bytes, uint32_t& total);
 // Reads a bucket's size bytes at start into dest, zero-filling whatever lies

@@ -65,10 +65,8 @@ int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
   if (!file) MissingDicFile(path, 1);
   DicHeaderArray& header = *dic.header;
   if (!ReadDicHeader(file.get(), header)) return 0;
-  long length = UTIL_FileLength(file.get());
   uint32_t total = 0;
-  if (length < 0 || !CheckDicHeader(header, kDicNodeBytes,
-                                    static_cast<uint64_t>(length), total))
+  if (!CheckDicHeader(header, kDicNodeBytes, total))
     UTIL_Exit(1, kCheckVersion);
   for (int b = 0; b < kDicBuckets; ++b) {
     uint32_t size = header[b].size;
