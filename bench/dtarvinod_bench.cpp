@@ -7,9 +7,12 @@
 // order within one run. Per server it prints the rate with 16 clients, the
 // round trip of a single client, CPU and page faults per request (children
 // and parent apart), and the system calls of one request process, counted
-// by strace attached for a few requests.
+// by strace attached for a few requests. With --other, a second dtarvinod
+// (another build of it, say the one before a change) runs in the same rounds
+// in a directory of its own, and is compared with the bare server the same
+// way.
 //   dtarvinod_bench [--rounds N] [--seconds S] [--clients C]
-//                   [--dtarvinod PATH] [--bare PATH]
+//                   [--dtarvinod PATH] [--bare PATH] [--other PATH]
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +52,7 @@ struct Options {
   int traced_requests = 20;
   std::string dtarvinod = std::string(TARVINO_BIN_DIR) + "/dtarvinod";
   std::string bare = std::string(TARVINO_BIN_DIR) + "/bare_fork_server";
+  std::string other;
 };
 
 bool AskStatus(int port) {
@@ -108,6 +112,7 @@ struct Server {
 };
 
 pid_t Spawn(const std::vector<std::string>& argv) {
+  std::fflush(nullptr);  // or the child prints what is buffered once more
   pid_t pid = ::fork();
   if (pid != 0) return pid;
   std::freopen("/dev/null", "w", stdout);
@@ -135,9 +140,10 @@ Server StartBare(const Options& o) {
   return s;
 }
 
-Server StartDtarvinod(const Options& o, const std::string& scratch) {
+Server StartDtarvinod(const std::string& program, const std::string& name,
+                      const std::string& scratch) {
   Server s;
-  s.name = "dtarvinod";
+  s.name = name;
   s.port = FreePort();
   std::filesystem::create_directories(scratch + "/db");
   // No members: CHECK_STATUS never asks one.
@@ -155,7 +161,7 @@ Server StartDtarvinod(const Options& o, const std::string& scratch) {
       << "/db\" NAME=\"bench\"/></SERVERCONFIG>";
   // Its own IPC namespace: the dictionary segments use fixed keys. unshare
   // execs in place, so the pid is dtarvinod's.
-  s.pid = Spawn({"unshare", "--ipc", o.dtarvinod, config});
+  s.pid = Spawn({"unshare", "--ipc", program, config});
   return s;
 }
 
@@ -256,6 +262,7 @@ Options Parse(int argc, char** argv) {
     else if (key == "--clients") o.clients = std::atoi(value.c_str());
     else if (key == "--dtarvinod") o.dtarvinod = value;
     else if (key == "--bare") o.bare = value;
+    else if (key == "--other") o.other = value;
     else {
       std::fprintf(stderr, "unknown option %s\n", key.c_str());
       std::exit(2);
@@ -270,7 +277,13 @@ int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
   char pattern[] = "/tmp/dtarvinod-bench-XXXXXX";
   const std::string scratch = ::mkdtemp(pattern);
-  std::vector<Server> servers = {StartBare(o), StartDtarvinod(o, scratch)};
+  // Each dtarvinod has a product root of its own: they must not share the
+  // dictionaries' lock.
+  std::vector<Server> servers = {
+      StartBare(o), StartDtarvinod(o.dtarvinod, "dtarvinod", scratch + "/a")};
+  if (!o.other.empty())
+    servers.push_back(StartDtarvinod(o.other, "dtarvinod (other)",
+                                     scratch + "/b"));
   for (const Server& s : servers) {
     if (!WaitReady(s)) {
       std::fprintf(stderr, "%s did not answer\n", s.name.c_str());
@@ -281,7 +294,8 @@ int main(int argc, char** argv) {
   std::printf("load average before: %s\n", LoadAverage().c_str());
   std::mt19937 shuffle(std::random_device{}());
   for (int round = 0; round < o.rounds; ++round) {
-    std::vector<Server*> order = {&servers[0], &servers[1]};
+    std::vector<Server*> order;
+    for (Server& s : servers) order.push_back(&s);
     std::shuffle(order.begin(), order.end(), shuffle);
     for (Server* s : order) {
       Throughput(*s, o);
@@ -303,25 +317,27 @@ int main(int argc, char** argv) {
                 Median(s.own_faults), s.syscalls_child, s.failed);
   }
   const Server& bare = servers[0];
-  const Server& d = servers[1];
-  std::vector<double> rate_ratio, cpu_ratio;
-  for (int r = 0; r < o.rounds; ++r) {
-    rate_ratio.push_back(d.rates[r] / bare.rates[r]);
-    cpu_ratio.push_back(d.cpu_us[r] / bare.cpu_us[r]);
+  for (std::size_t i = 1; i < servers.size(); ++i) {
+    const Server& d = servers[i];
+    std::vector<double> rate_ratio, cpu_ratio;
+    for (int r = 0; r < o.rounds; ++r) {
+      rate_ratio.push_back(d.rates[r] / bare.rates[r]);
+      cpu_ratio.push_back(d.cpu_us[r] / bare.cpu_us[r]);
+    }
+    std::printf("\n%s / bare, per round:", d.name.c_str());
+    for (double r : rate_ratio) std::printf(" %.2f", r);
+    std::printf("\nrate ratio (median): %.2f   (target >= 0.45)\n",
+                Median(rate_ratio));
+    std::printf("CPU per request ratio (median): %.1f   (target <= 3)\n",
+                Median(cpu_ratio));
+    std::printf("round trip ratio: %.1f\n",
+                Median(d.round_trips_us) / Median(bare.round_trips_us));
+    std::printf("parent system calls per request: %s %.1f, bare %.1f\n",
+                d.name.c_str(), d.syscalls_parent, bare.syscalls_parent);
   }
-  std::printf("\ndtarvinod / bare, per round:");
-  for (double r : rate_ratio) std::printf(" %.2f", r);
-  std::printf("\nrate ratio (median): %.2f   (target >= 0.45)\n",
-              Median(rate_ratio));
-  std::printf("CPU per request ratio (median): %.1f   (target <= 3)\n",
-              Median(cpu_ratio));
-  std::printf("round trip ratio: %.1f\n",
-              Median(d.round_trips_us) / Median(bare.round_trips_us));
-  std::printf("parent system calls per request: dtarvinod %.1f, bare %.1f\n",
-              d.syscalls_parent, bare.syscalls_parent);
 
   ::kill(servers[0].pid, SIGKILL);
-  ::kill(servers[1].pid, SIGINT);
+  for (std::size_t i = 1; i < servers.size(); ++i) ::kill(servers[i].pid, SIGINT);
   for (const Server& s : servers) ::waitpid(s.pid, nullptr, 0);
   std::filesystem::remove_all(scratch);
   return 0;
