@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds, runs every test.
-#   scripts/test.sh          plain build in build/
+#   scripts/test.sh          plain build in build/, and every benchmark
+#                            compiled in build-bench/ (Release, not run)
 #   scripts/test.sh --asan   the same suite under AddressSanitizer + UBSan
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/build.sh" "$@"
+# A benchmark that no longer compiles fails the suite like a test would;
+# built once, with the plain suite, and never run here.
+[[ "${1:-}" == --asan ]] || bash "$top/scripts/build.sh" --bench
 dir=build
 [[ "${1:-}" == --asan ]] && dir=build-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
