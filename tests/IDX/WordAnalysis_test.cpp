@@ -68,20 +68,24 @@ TEST_F(WordAnalysis, TopicMorpAnalModes) {
 TEST(CheckJosa, AllomorphRules) {
   struct Case {
     char32_t particle;
-    int rule;  // 1: after no final, 2: after a final
+    int rule;  // 1: after no final, 2: after a final, 3: after no final or ㄹ
   };
-  const Case cases[] = {{U'가', 1}, {U'과', 2}, {U'는', 1}, {U'로', 1},
+  const Case cases[] = {{U'가', 1}, {U'과', 2}, {U'는', 1}, {U'로', 3},
                         {U'를', 1}, {U'면', 1}, {U'아', 2}, {U'야', 1},
                         {U'와', 1}, {U'은', 2}, {U'이', 2}, {U'을', 2}};
-  const HANGUL open = HangulOfSyllable(U'나'), closed = HangulOfSyllable(U'책');
+  const HANGUL open = HangulOfSyllable(U'나'), closed = HangulOfSyllable(U'책'),
+               rieul = HangulOfSyllable(U'일');
   for (const Case& c : cases) {
     const HANGUL after_open[] = {open, HangulOfSyllable(c.particle)};
     const HANGUL after_closed[] = {closed, HangulOfSyllable(c.particle)};
+    const HANGUL after_rieul[] = {rieul, HangulOfSyllable(c.particle)};
     SCOPED_TRACE(static_cast<unsigned>(c.particle));
-    EXPECT_EQ(CheckJosa(after_open, 1, 0), c.rule == 1 ? 1u : 0u);
+    EXPECT_EQ(CheckJosa(after_open, 1, 0), c.rule != 2 ? 1u : 0u);
     EXPECT_EQ(CheckJosa(after_closed, 1, 0), c.rule == 2 ? 1u : 0u);
+    EXPECT_EQ(CheckJosa(after_rieul, 1, 0), c.rule != 1 ? 1u : 0u);
     EXPECT_EQ(CheckJosa(after_closed, 1, 1), 1u);  // a final split off: always
-    EXPECT_EQ(CheckJosaUnknown(after_open, 1, 0), c.rule == 1 ? 1u : 0u);
+    EXPECT_EQ(CheckJosaUnknown(after_open, 1, 0), c.rule != 2 ? 1u : 0u);
+    EXPECT_EQ(CheckJosaUnknown(after_rieul, 1, 0), c.rule != 1 ? 1u : 0u);
   }
   const HANGUL outsider[] = {closed, HangulOfSyllable(U'도')};
   EXPECT_EQ(CheckJosa(outsider, 1, 0), 1u);
