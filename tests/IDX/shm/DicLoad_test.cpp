@@ -27,6 +27,7 @@
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
+#include "support/DicSegments.h"
 
 namespace fs = std::filesystem;
 
@@ -82,13 +83,6 @@ shmid_ds SegmentStat(int key) {
   return ds;
 }
 
-void RemoveAllSegments() {
-  for (const DicShmEntry& e : kDicShmTable) {
-    int id = ::shmget(e.key, 0, 0);
-    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
-  }
-}
-
 uint64_t SumOfSizes(const fs::path& dic) {
   std::string bytes = ReadFile(dic);
   uint64_t sum = 0;
@@ -106,7 +100,7 @@ int Load(const fs::path& dir) {
 class DicLoadTest : public testing::Test {
  protected:
   void SetUp() override {
-    RemoveAllSegments();
+    RemoveDicSegments();
     dir_ = fs::temp_directory_path() / ("k_dic-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -117,7 +111,7 @@ class DicLoadTest : public testing::Test {
   void TearDown() override {
     ClearDic();
     InitUserDicHeader();
-    RemoveAllSegments();
+    RemoveDicSegments();
     fs::remove_all(dir_);
   }
 
@@ -366,7 +360,7 @@ TEST_F(DicLoadTest, SegmentTooSmallForItsFile) {
   Outcome tail = InChild([&] { return Load(dir_); });
   EXPECT_EQ(tail.status, 255);
   EXPECT_EQ(tail.out, "Error:[DICNTAIL.DIC]  Check the Dictionary version.\n");
-  RemoveAllSegments();
+  RemoveDicSegments();
 
   ASSERT_GE(::shmget(0x30, 1, IPC_CREAT | 0644), 0);
   Outcome main = InChild([&] { return Load(dir_); });
@@ -426,7 +420,7 @@ TEST_F(DicLoadTest, PrivateBucketLimit) {
   EXPECT_EQ(InChild([&] { return Load(dir_); }).status, 1);  // loaded: 1
 
   WriteFile(dir_ / "DICJOSA.DIC", pristine);
-  RemoveAllSegments();
+  RemoveDicSegments();
   with_bucket(1008);
   Outcome big = InChild([&] { return Load(dir_) + 100; });
   EXPECT_EQ(big.status, 1);
@@ -474,7 +468,7 @@ TEST_F(DicLoadTest, CorruptFilesAreRefusedAndLeaveNoSegment) {
     // Mended, the same directory loads.
     WriteFile(dir_ / c.file, pristine);
     EXPECT_EQ(InChild([&] { return Load(dir_) + 100; }).status, 101);
-    RemoveAllSegments();
+    RemoveDicSegments();
   }
 }
 

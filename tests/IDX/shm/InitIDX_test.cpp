@@ -1,8 +1,5 @@
 // The indexer's start and close with the generated dictionaries below the
 // product root (private IPC namespace: the segment keys are fixed).
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,30 +10,23 @@
 #include "support/DicGen.h"
 #include "IDX/MorpAnal/dict/src/DicShmLock.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
-#include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
 #include "IDX/IDX.2001/HanjaReadingTable.h"
 #include "IDX/IDX.2001/HanjaVariantTable.h"
 #include "IDX/IDX.2001/IDX.h"
 #include "../IdxTestFiles.h"
 #include "support/FlockHolder.h"
+#include "support/DicSegments.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using idx_test::WriteFile;
 
-void RemoveSegments() {
-  for (const DicShmEntry& e : kDicShmTable) {
-    int id = ::shmget(e.key, 0, 0);
-    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
-  }
-}
-
 }  // namespace
 
 TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
-  RemoveSegments();
+  RemoveDicSegments();
   TempDir root;
   ASSERT_EQ(GenerateTestKDic(root.str()), "");
   WriteFile(root, "lib/k_dic/HANJA2HANGUL.TBL", "U+5B78\t학$ \r\nU+5B79\t유$ \r\n");
@@ -60,21 +50,21 @@ TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
     EXPECT_EQ(GetHangulChars(0x5B79, buf), 1);
   }
   InitUserDicHeader();  // kept by the close; a leak checker would see it
-  RemoveSegments();
+  RemoveDicSegments();
 }
 
 TEST(InitIDX, DictionariesThatCannotBeLoadedLeaveItUninitialised) {
-  RemoveSegments();
+  RemoveDicSegments();
   TempDir root;
   ASSERT_EQ(GenerateTestKDic(root.str()), "");
   std::filesystem::remove(root.str() + "/lib/k_dic/DICPTAIL.CON");
   EXPECT_EQ(IDX_InitIDX(root.str().c_str()), kIdxNotInitialized);
   EXPECT_EQ(IDX_CloseIDX(), 0);
-  RemoveSegments();
+  RemoveDicSegments();
 }
 
 TEST(InitIDX, HanjaTablesAreReadAtTheirFirstLookupUnlessLoadedDirectly) {
-  RemoveSegments();
+  RemoveDicSegments();
   TempDir root;
   ASSERT_EQ(GenerateTestKDic(root.str()), "");
   WriteFile(root, "lib/k_dic/HANJA2HANGUL.TBL", "U+5B78\t학$ \r\nU+5B79\t유$ \r\n");
@@ -86,11 +76,11 @@ TEST(InitIDX, HanjaTablesAreReadAtTheirFirstLookupUnlessLoadedDirectly) {
   ASSERT_EQ(GetHangulChars(0x5B79, buf), 1);
   EXPECT_STREQ(buf, "움");
   EXPECT_EQ(IDX_CloseIDX(), 0);
-  RemoveSegments();
+  RemoveDicSegments();
 }
 
 TEST(InitIDX, ALockHeldPastItsBoundFailsTheStartAndNamesTheLockFile) {
-  RemoveSegments();
+  RemoveDicSegments();
   TempDir root;
   ASSERT_EQ(GenerateTestKDic(root.str()), "");
   const std::string lock = root.str() + "/lib/k_dic/" + kDicShmLockName;
@@ -111,5 +101,5 @@ TEST(InitIDX, ALockHeldPastItsBoundFailsTheStartAndNamesTheLockFile) {
   EXPECT_EQ(IDX_DictionaryLockBusy(), "");
   IDX_CloseIDX();
   InitUserDicHeader();
-  RemoveSegments();
+  RemoveDicSegments();
 }

@@ -18,17 +18,11 @@
 #include "IDX/MorpAnal/dict/src/DicShmLock.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "support/FlockHolder.h"
+#include "support/DicSegments.h"
 #include "support/RunProgram.h"
 #include "support/ServerHarness.h"
 
 namespace {
-
-void RemoveSegments() {
-  for (const DicShmEntry& e : kDicShmTable) {
-    int id = ::shmget(e.key, 0, 0);
-    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
-  }
-}
 
 bool StatusAnswered(int port) {
   auto answer = Ask(port, RequestText("CHECK_STATUS"));
@@ -39,7 +33,7 @@ bool StatusAnswered(int port) {
 }  // namespace
 
 TEST(DtarvinodDictionaries, RequestProcessesLoadTheGeneratedDictionaries) {
-  RemoveSegments();
+  RemoveDicSegments();
   ServerFiles files;
   ASSERT_EQ("", files.dictionary_error());
   RunningServer server(BinPath("dtarvinod"), files.WriteConfig());
@@ -60,11 +54,11 @@ TEST(DtarvinodDictionaries, RequestProcessesLoadTheGeneratedDictionaries) {
   EXPECT_EQ(again.shm_cpid, main.shm_cpid);
   EXPECT_NE(again.shm_lpid, main.shm_cpid);
   EXPECT_EQ(0, server.Interrupt());
-  RemoveSegments();
+  RemoveDicSegments();
 }
 
 TEST(DtarvinodDictionaries, AMissingMainDictionaryRefusesTheStartNamingIt) {
-  RemoveSegments();
+  RemoveDicSegments();
   ServerFiles files;
   ASSERT_EQ("", files.dictionary_error());
   const std::string missing = files.root() + "/lib/k_dic/DICMAIN.DIC";
@@ -75,11 +69,11 @@ TEST(DtarvinodDictionaries, AMissingMainDictionaryRefusesTheStartNamingIt) {
   EXPECT_NE((run.out + run.err).find(missing), std::string::npos)
       << run.out << run.err;
   EXPECT_LT(::shmget(SHMKEY_MAINDIC, 0, 0), 0);
-  RemoveSegments();
+  RemoveDicSegments();
 }
 
 TEST(DtarvinodDictionaries, ALockHeldPastItsBoundIsAnsweredAndLogged) {
-  RemoveSegments();
+  RemoveDicSegments();
   ServerFiles files;
   ASSERT_EQ("", files.dictionary_error());
   RunningServer server(BinPath("dtarvinod"), files.WriteConfig(), {"-L"});
@@ -113,5 +107,5 @@ TEST(DtarvinodDictionaries, ALockHeldPastItsBoundIsAnsweredAndLogged) {
   holder.Release();
   EXPECT_TRUE(StatusAnswered(files.port())) << server.Output();
   EXPECT_EQ(0, server.Interrupt());
-  RemoveSegments();
+  RemoveDicSegments();
 }
