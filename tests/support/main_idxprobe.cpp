@@ -123,6 +123,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (word) {
+    // std::cin is tied to std::cout, whose flush empties stdout's buffer:
+    // every line read would write the lines before it one at a time.
+    std::cin.tie(nullptr);
     std::string line;
     while (std::getline(std::cin, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -3,6 +3,8 @@
 // request 106, and the same words through tarvino_idxprobe's word mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,4 +79,32 @@ TEST(Analysis, ProbeWordModePrintsTheIndexColumn) {
                                                      root.str() + " word < " + words});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, expected);
+}
+
+TEST(Analysis, ProbeWordModeWritesInBlocks) {
+  // Counted with strace, where the machine has it and lets it trace.
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  TempDir root;
+  ASSERT_EQ(GenerateAnalysisKDic(root.str()), "");
+  std::string input;
+  int lines = 0;
+  for (int pass = 0; pass < 5; ++pass)
+    for (const std::string& row : GoldenRows()) {
+      input += WordOf(row) + "\n";
+      ++lines;
+    }
+  const std::string words = root.str() + "/words", trace = root.str() + "/trace";
+  std::ofstream(words) << input;
+  ProgramResult r = RunProgram(
+      "/bin/sh", {"-c", "strace -f -qq -e trace=write -o " + trace + " " +
+                            BinPath("tarvino_idxprobe") + " " + root.str() + " word < " + words});
+  std::ifstream in(trace);
+  int writes = 0, traced = 0;
+  for (std::string line; std::getline(in, line); ++traced)
+    if (line.find("write(1,") != std::string::npos) ++writes;
+  if (r.exit_status != 0 && traced == 0) GTEST_SKIP() << "strace cannot trace here: " << r.err;
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), lines);
+  EXPECT_GT(writes, 0);
+  EXPECT_LT(writes, lines / 10) << "one write per word or so";
 }
