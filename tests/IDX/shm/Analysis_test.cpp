@@ -95,8 +95,11 @@ TEST(Analysis, ProbeWordModeWritesInBlocks) {
     }
   const std::string words = root.str() + "/words", trace = root.str() + "/trace";
   std::ofstream(words) << input;
+  // A leak checker cannot run under ptrace: it is left out of a sanitized
+  // probe here.
   ProgramResult r = RunProgram(
-      "/bin/sh", {"-c", "strace -f -qq -e trace=write -o " + trace + " " +
+      "/bin/sh", {"-c", "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                        "strace -f -qq -e trace=write -o " + trace + " " +
                             BinPath("tarvino_idxprobe") + " " + root.str() + " word < " + words});
   std::ifstream in(trace);
   int writes = 0, traced = 0;
