@@ -106,6 +106,10 @@ TEST(CheckCompNounWord, ContentsAndDerivedDecompositions) {
       {"정보_Nx통신_N", "정보_N"},
       {"가나다라마바사아자차카타파하가나다라마바사_N 정보_N", "정보_N"},
       {"가나다라마바사아자차카타파하가나다라마바_N", "가나다라마바사아자차카타파하가나다라마바_N"},
+      // A join longer than the record's 40 bytes is given up, and with it
+      // its suffix noun: no copies of the decomposition pile up instead.
+      {"가나다라마바사아자차카타파하가나다라마바_N 사_9|정보_N 화_9",
+       "가나다라마바사아자차카타파하가나다라마바_N 사_9|정보_N 화_9|정보화_N"},
       // Nothing but separators, as long as a content may be.
       {std::string(254, '|').replace(1, 252, std::string(126, ' ') + std::string(126, '|')), "-"},
   };

@@ -92,13 +92,16 @@ std::size_t TextLength(const tCNMORP_ITEM& m) {
   return strnlen(reinterpret_cast<const char*>(m.Morpheme), sizeof m.Morpheme);
 }
 
+enum class Join { kNone, kJoined, kTooLong };
+
 // d with its first morpheme that a suffix noun follows joined with that
-// suffix noun; false when d has none or the joined text would not fit.
-bool JoinSuffixNoun(const tCNMORP_RESULT& d, tCNMORP_RESULT* out) {
+// suffix noun, into out; kNone when d has no such pair, kTooLong (out
+// untouched) when the joined text would not fit.
+Join JoinSuffixNoun(const tCNMORP_RESULT& d, tCNMORP_RESULT* out) {
   for (int j = 0; j + 1 < d.nMorp; ++j) {
     if (d.MI[j + 1].info != kSuffixNoun) continue;
     const std::size_t a = TextLength(d.MI[j]), b = TextLength(d.MI[j + 1]);
-    if (a + b > kMaxCNText) return false;
+    if (a + b > kMaxCNText) return Join::kTooLong;
     out->nMorp = static_cast<UWORD>(d.nMorp - 1);
     for (int k = 0; k < j; ++k) out->MI[k] = d.MI[k];
     tCNMORP_ITEM& joined = out->MI[j];
@@ -108,24 +111,34 @@ bool JoinSuffixNoun(const tCNMORP_RESULT& d, tCNMORP_RESULT* out) {
     const UBYTE first = d.MI[j].info;
     joined.info = first >= 'A' && first <= 'E' ? 'N' : first;
     for (int k = j + 2; k < d.nMorp; ++k) out->MI[k - 1] = d.MI[k];
-    return true;
+    return Join::kJoined;
   }
-  return false;
+  return Join::kNone;
 }
 
 // Appends the derived decompositions: the stored ones in turn (the appended
 // ones included), each copied with one suffix-noun join, until every suffix
 // noun that does not begin its decomposition has given a join or the table
-// is full. A decomposition without a join is copied unchanged.
+// is full. A decomposition without a join is copied unchanged; one whose
+// join does not fit the record adds nothing, but its suffix noun is done
+// with, or the same decomposition would be copied until the table is full.
 int AddDerived(tCNMORP_RESULT* res, int n, int capacity) {
   int joins = 0;
   for (int i = 0; i < n; ++i)
     for (int j = 1; j < res[i].nMorp; ++j) joins += res[i].MI[j].info == kSuffixNoun;
-  for (int i = 0; joins > 0 && n < capacity; ++i, ++n) {
-    if (JoinSuffixNoun(res[i], &res[n]))
-      --joins;
-    else
-      res[n] = res[i];
+  for (int i = 0; i < n && joins > 0 && n < capacity; ++i) {
+    switch (JoinSuffixNoun(res[i], &res[n])) {
+      case Join::kJoined:
+        --joins;
+        ++n;
+        break;
+      case Join::kTooLong:
+        --joins;
+        break;
+      case Join::kNone:
+        res[n++] = res[i];
+        break;
+    }
   }
   return n;
 }
