@@ -102,3 +102,17 @@ TEST(WordAnalysisVariant, SuffixEndingTheWordWithoutAnEntryOfItsOwn) {
   // 사 is also the digit four, which the suffix may follow.
   EXPECT_EQ(GoldenRow("사과"), "사과\t사/32+과/JUBMISA JN J25\t사/SUSA\t사/1");
 }
+
+TEST(WordAnalysisVariant, NounReadingsThatRepeatTheNumeralTerms) {
+  // The compound reading repeats the numeral's terms and is dropped; the
+  // whole-noun reading before it then ends in a term that only repeats the
+  // numeral's merge, and goes too.
+  TempDir root;
+  ASSERT_EQ(GenerateDictionaries("MAIN 다섯 32\nMAIN 개월 32\nMAIN 다섯개월 32\n", root.str()),
+            "");
+  PrivateDictionaries dics;
+  ASSERT_EQ(dics.Load(root.str()), "");
+  EXPECT_EQ(GoldenRow("다섯개월"),
+            "다섯개월\t다섯개월/32 ; 다섯/32+개월/32\t다섯/SUSA+개월/UNIT\t"
+            "다섯/1 개월/1 다섯개월/100");
+}

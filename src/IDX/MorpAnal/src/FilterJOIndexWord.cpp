@@ -96,10 +96,11 @@ class Selection {
     return false;
   }
 
-  // Marks the last entry, a merged compound, for deletion when an earlier
-  // merged compound holds the same units.
+  // Marks the last entry for deletion when an earlier merged compound holds
+  // the same units.
   void MarkRepeatedMerge() {
     const int last = out_->nIndex - 1;
+    if (last < 0) return;
     const JO_INDEX_ITEM& merged = out_->IDX[last];
     for (int k = 0; k < last; ++k) {
       const JO_INDEX_ITEM& e = out_->IDX[k];
@@ -210,16 +211,17 @@ void AddAnalysis(AnalysisWorkspace& ws, Selection& sel, const tMORP_RESULT& r) {
       for (int k = 0; k < c.nMorp; ++k) sel.Append(&c.MI[k], 1, static_cast<UBYTE>(sel.path()));
     }
   }
-  bool merged = false;
   if (positions > 1) {
     eIDX_PIECE whole[kMaxSelected];
     for (int k = 0; k < positions; ++k)
       whole[k] = {selected[k]->Morpheme, static_cast<UWORD>(MorphemeLength(*selected[k]))};
-    merged = sel.Append(whole, positions, kMergedLoc);
+    sel.Append(whole, positions, kMergedLoc);
   }
-  if (!sel.CloseGroup() || sel.DropRepeatedGroup()) return;
-  sel.NextPath();
-  if (merged) sel.MarkRepeatedMerge();
+  if (!sel.CloseGroup()) return;
+  if (!sel.DropRepeatedGroup()) sel.NextPath();
+  // Also after a dropped repeat, whose removal leaves the reading before it
+  // last: a last entry that only repeats an earlier merged compound goes.
+  if (positions > 1) sel.MarkRepeatedMerge();
 }
 
 }  // namespace
