@@ -24,6 +24,8 @@ constexpr ErrnoLine kWriteErrorLines[] = {
     {ENOSPC, "##### The device containing the file has no room for the data."},
 };
 
+const volatile sig_atomic_t* g_cut_short = nullptr;
+
 int MillisUntil(SteadyTime deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                   deadline - std::chrono::steady_clock::now())
@@ -118,8 +120,13 @@ ssize_t writen(int fd, const void* buf, size_t n) {
   return WriteAll(fd, buf, n, 0);
 }
 
+void CutWaitsShortOn(const volatile sig_atomic_t* flag) { g_cut_short = flag; }
+
+bool WaitsCutShort() { return g_cut_short != nullptr && *g_cut_short != 0; }
+
 int WaitReadable(int fd, SteadyTime deadline, bool retry_eintr) {
   for (;;) {
+    if (WaitsCutShort()) return 0;
     pollfd p{fd, POLLIN, 0};
     int r = ::poll(&p, 1, MillisUntil(deadline));
     if (r > 0) return 1;  // readable, closed or in error: the read tells

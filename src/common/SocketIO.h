@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstddef>
 #include <span>
@@ -39,6 +41,16 @@ void PrintErrnoLine(std::span<const ErrnoLine> table, int err);
 using SteadyTime = std::chrono::steady_clock::time_point;
 // An end time that never comes: a wait is bounded by its own limit alone.
 inline constexpr SteadyTime kNoEnd = SteadyTime::max();
+
+// Lets a signal cut every wait on a peer short: once *flag is nonzero, the
+// waits below (and the connect's) end at once as time-outs, and a handler
+// that sets it, installed without SA_RESTART, ends the wait in progress.
+// dtarvinod's start-up uses it, so a stop signal does not wait for slow
+// members. Null (the default) turns it off. Set it while no other thread
+// waits.
+void CutWaitsShortOn(const volatile sig_atomic_t* flag);
+// Whether the waits are being cut short.
+bool WaitsCutShort();
 
 // Waits until fd is readable or the deadline passes: 1 readable, 0 time-out,
 // -1 error. With retry_eintr false a signal ends the wait as an error.

@@ -49,6 +49,7 @@ constexpr ErrnoLine kConnectErrorLines[] = {
 // failure; ETIMEDOUT when the deadline passed first.
 int FinishConnect(int fd, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
+    if (WaitsCutShort()) return ETIMEDOUT;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return ETIMEDOUT;

@@ -10,6 +10,7 @@
 #include "common/Conversion.h"
 #include "common/Cparameter_t.h"
 #include "common/DUAttribute.h"
+#include "common/SocketIO.h"
 #include "common/TarvinoDomParser.h"
 #include "dserver/ServerConfig.h"
 
@@ -68,6 +69,8 @@ int PLOX_t::parse_PLOX(const std::string& path) {
 int PLOX_t::fill_ServerSchemas(bool force) {
   if (members.empty()) return -1;
   for (auto& [id, info] : members) {
+    // A start-up being stopped asks no further member.
+    if (WaitsCutShort()) break;
     if (!force && !info.schemas.empty()) continue;
     ClientLIB client(info.IP_ADDRESS, info.PORT, true);
     client.max_answer_body = MemberAnswerCap();

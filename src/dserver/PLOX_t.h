@@ -33,8 +33,8 @@ class PLOX_t {
   // message when a Server element lacks a required attribute.
   int parse_PLOX(const std::string& path);
   // Asks members for their schemas (only those without any unless `force`),
-  // one after another, each answer within TIMEOUT; -1 when the directory is
-  // empty, else 0.
+  // one after another, each answer within TIMEOUT, none once the waits are
+  // cut short (WaitsCutShort); -1 when the directory is empty, else 0.
   int fill_ServerSchemas(bool force);
   // 0 and a copy of the member; -1001 for an empty directory; -1002 when no
   // member has the id. Leaves `current` at the member found (or at the end).

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <iostream>
-#include <thread>
 
 #include "dserver/set_m.h"
 
@@ -13,30 +12,38 @@ void RequestProcesses::Reaped(pid_t pid, int status) {
   if (WIFSIGNALED(status)) suspect_ = true;
 }
 
-int RequestProcesses::EndAll(std::chrono::milliseconds grace) {
-  const auto end = std::chrono::steady_clock::now() + grace;
+void RequestProcesses::DropEnded() {
   // waitpid with a pid reaps only a child of ours: a recorded pid that went
   // unrecorded when reaped is dropped here and never signalled, whoever may
   // hold that number now.
-  const auto reap_finished = [this] {
-    for (auto it = pids_.begin(); it != pids_.end();) {
-      int status = 0;
-      const pid_t done = ::waitpid(*it, &status, WNOHANG);
-      if (done == 0) {
-        ++it;
-        continue;
-      }
-      if (done > 0 && WIFSIGNALED(status)) suspect_ = true;
-      it = pids_.erase(it);
+  for (auto it = pids_.begin(); it != pids_.end();) {
+    int status = 0;
+    const pid_t done = ::waitpid(*it, &status, WNOHANG);
+    if (done == 0) {
+      ++it;
+      continue;
     }
-  };
-  for (reap_finished(); !pids_.empty() && std::chrono::steady_clock::now() < end;
-       reap_finished())
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  int ended = 0;
-  for (const pid_t pid : pids_) {
-    if (::kill(pid, SIGKILL) == 0) ++ended;
+    if (done > 0 && WIFSIGNALED(status)) suspect_ = true;
+    it = pids_.erase(it);
   }
+}
+
+int RequestProcesses::SendAll(int signo) {
+  DropEnded();
+  int sent = 0;
+  for (const pid_t pid : pids_) {
+    if (::kill(pid, signo) == 0) ++sent;
+  }
+  return sent;
+}
+
+std::size_t RequestProcesses::Running() {
+  DropEnded();
+  return pids_.size();
+}
+
+int RequestProcesses::EndAll() {
+  const int ended = SendAll(SIGKILL);
   for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
   pids_.clear();
   if (ended > 0) suspect_ = true;

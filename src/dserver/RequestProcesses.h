@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-#include <chrono>
+#include <cstddef>
 #include <set>
 
 class set_m;
@@ -27,15 +27,24 @@ class RequestProcesses {
   // next call. Returns how many request processes were ended.
   int MendStore(set_m& store);
 
-  // Waits up to `grace` for the running request processes to end, then ends
-  // the rest with SIGKILL; every one is reaped. Returns how many were ended.
-  int EndAll(std::chrono::milliseconds grace = std::chrono::milliseconds(0));
+  // Sends `signo` to every request process still running; returns how many
+  // were sent it.
+  int SendAll(int signo);
+  // How many request processes are still running (the ended ones are reaped
+  // and dropped first).
+  std::size_t Running();
+  // Ends every running request process with SIGKILL and reaps it. Returns
+  // how many were ended.
+  int EndAll();
 
   // Whether a request process died by a signal since the store was last
   // checked.
   bool suspect() const { return suspect_; }
 
  private:
+  // Reaps and drops the recorded processes that have ended.
+  void DropEnded();
+
   std::set<pid_t> pids_;  // forked and not yet reaped
   bool suspect_ = false;
 };

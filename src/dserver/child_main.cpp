@@ -17,6 +17,7 @@
 #include "common/Message.h"
 #include "dserver/ServerConfig.h"
 #include "dserver/ServerLog.h"
+#include "dserver/StopSignals.h"
 #include "common/StringUtil.h"
 #include "common/TarvinoError.h"
 #include "common/Transport.h"
@@ -179,6 +180,9 @@ void child_main(int connfd) {
     Close();
     EndProcess(0);
   }
+  // The request is in: from here it is owed an answer, which a stop lets
+  // this process give.
+  HoldStopSignals();
   child_log_write_received(pid, *text);
 
   std::string out;

@@ -24,8 +24,10 @@
 #include "dserver/StartupGuards.h"
 #include "dserver/ServerConfig.h"
 #include "dserver/ServerLog.h"
+#include "dserver/StopSignals.h"
 #include "dserver/child_main.h"
 #include "common/TarvinoDomParser.h"
+#include "common/SocketIO.h"
 #include "common/TcpSocket.h"
 #include "dserver/set_m.h"
 
@@ -46,21 +48,19 @@ constexpr int kStartFailed = 1;
 volatile unsigned char* revoke_flag = nullptr;
 
 // What the handlers recorded; read by the accept loop with the signals
-// blocked, so the handlers cannot run while it looks.
-volatile sig_atomic_t interrupted = 0;
+// blocked, so the handlers cannot run while it looks. The stop signals are
+// counted up to two: the first stops the server, the second ends its
+// request processes at once.
+volatile sig_atomic_t stop_signals = 0;
 constexpr int kReapedRecord = 1024;
 pid_t reaped[kReapedRecord];
 int reaped_status[kReapedRecord];
 volatile sig_atomic_t reaped_count = 0;
 volatile sig_atomic_t reaped_unrecorded = 0;
 
-// The signals that stop the server: SIGTERM is what kill, service managers
-// and container runtimes send, and SIGHUP is a closed terminal (in console
-// mode; a daemon ignores it).
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// How long a stop lets running requests finish before ending them.
-constexpr std::chrono::seconds kStopGrace{5};
+// A stop lets a running request finish for as long as its member exchanges
+// may take (TIMEOUT) and this much more, for storing and answering.
+constexpr std::chrono::seconds kStopSlack{5};
 
 RequestProcesses request_processes;
 
@@ -135,12 +135,47 @@ void PrintReaped() {
   if (dsetm) request_processes.MendStore(*dsetm);
 }
 
+// The listening socket, which the loop waits on without blocking: a
+// connection that goes away before accept must not block the loop. -1 on
+// failure (printed).
+int OpenListener() {
+  const int fd = MakeListenSocket(config.PORT);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  return fd;
+}
+
+// Waits, with the handled signals let in, until one of them arrives or
+// `left` has passed.
+void WaitForSignal(std::chrono::nanoseconds left) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const timespec wait{static_cast<time_t>(seconds.count()),
+                      static_cast<long>((left - seconds).count())};
+  ::ppoll(nullptr, 0, &wait, &open_mask);
+}
+
 // Returns only when the store cannot be closed: the server keeps running.
 void Shutdown() {
-  // A request process that is stuck, or slower than the grace, is ended: the
-  // stop never waits on it for longer. What an ended one left in the store is
-  // mended before the close, which could otherwise wait on it for ever.
-  request_processes.EndAll(kStopGrace);
+  // No new request: a client now finds the port closed instead of waiting
+  // in its queue.
+  ::close(listenfd);
+  listenfd = -1;
+  // Request processes still waiting for their request end at once (one that
+  // was stopped is woken to do so); those serving one hold the signal back
+  // and finish, each within its member exchanges' TIMEOUT and the slack.
+  request_processes.SendAll(SIGTERM);
+  request_processes.SendAll(SIGCONT);
+  const auto end = std::chrono::steady_clock::now() + MemberTimeout() + kStopSlack;
+  while (stop_signals < 2 && request_processes.Running() > 0) {
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) break;
+    std::fflush(stdout);
+    WaitForSignal(left);
+    PrintReaped();
+  }
+  // Those left (too slow, stuck, or a second stop signal) are ended. What an
+  // ended one left in the store is mended before the close, which could
+  // otherwise wait on it for ever.
+  request_processes.EndAll();
   if (dsetm) request_processes.MendStore(*dsetm);
   int result = 0;
   try {
@@ -151,6 +186,8 @@ void Shutdown() {
   }
   if (result != 0) {
     std::cout << "close set error.." << set_m::err_msg(result) << std::endl;
+    stop_signals = 0;
+    listenfd = OpenListener();
     return;
   }
   dsetm.reset();
@@ -171,13 +208,10 @@ void Shutdown() {
   // The parent's line, printed here: the parent forks at once.
   std::cout << " Accept ...: " << connfd << std::endl;
   ::close(listenfd);
-  // The child's own signal set: a stop signal ends this child only, and a
-  // client that leaves before the answer does not kill it.
-  for (const int signo : kStopSignals) {
-    struct sigaction old {};
-    ::sigaction(signo, nullptr, &old);
-    if (old.sa_handler == sig_parent) std::signal(signo, SIG_DFL);
-  }
+  // The child's own signal set: a stop signal ends this child only, and only
+  // while it waits for its request; a client that leaves before the answer
+  // does not kill it.
+  EndOnStopWhileReading();
   std::signal(SIGCHLD, SIG_DFL);
   std::signal(SIGPIPE, SIG_IGN);
   ::sigprocmask(SIG_SETMASK, &open_mask, nullptr);
@@ -187,17 +221,15 @@ void Shutdown() {
 [[noreturn]] void AcceptLoop() {
   for (;;) {
     PrintReaped();
-    if (interrupted) {
-      interrupted = 0;
-      Shutdown();
-    }
+    if (stop_signals != 0) Shutdown();
     std::cout << "listenfd : " << listenfd << std::endl;
     // The loop's lines in one write, and nothing left for a child to copy.
     std::fflush(stdout);
     // The signals are let in only while waiting, so none is lost between
     // the checks above and the wait.
     pollfd wait{listenfd, POLLIN, 0};
-    if (::ppoll(&wait, 1, nullptr, &open_mask) < 0) continue;
+    if (::ppoll(&wait, 1, nullptr, &open_mask) < 0 || stop_signals != 0)
+      continue;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     int connfd = ::accept(listenfd, reinterpret_cast<sockaddr*>(&peer), &length);
@@ -216,7 +248,28 @@ void Shutdown() {
   }
 }
 
-void InstallHandlers(bool daemonMode) {
+// From here on a stop signal is counted (without automatic restart, so it
+// ends a wait in progress), and cuts the start-up's waits on members short.
+void CountStopSignals(bool daemonMode) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  for (const int signo : kStopSignals) sigaddset(&action.sa_mask, signo);
+  action.sa_handler = sig_parent;
+  for (const int signo : kStopSignals) {
+    if (signo == SIGHUP && daemonMode) {
+      Signal(SIGHUP, SIG_IGN);  // a daemon has no terminal to lose
+      continue;
+    }
+    ::sigaction(signo, &action, nullptr);
+  }
+  CutWaitsShortOn(&stop_signals);
+}
+
+// The accept loop's signals: the stop signals and SIGCHLD are let in only
+// while it waits.
+void InstallHandlers() {
+  // The waits of request processes are theirs to bound.
+  CutWaitsShortOn(nullptr);
   sigset_t handled;
   sigemptyset(&handled);
   for (const int signo : kStopSignals) sigaddset(&handled, signo);
@@ -226,23 +279,28 @@ void InstallHandlers(bool daemonMode) {
   sigdelset(&open_mask, SIGCHLD);
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = sig_parent;
-  for (const int signo : kStopSignals) {
-    if (signo == SIGHUP && daemonMode) continue;  // stays ignored
-    ::sigaction(signo, &action, nullptr);
-  }
   action.sa_handler = sig_chld;
   ::sigaction(SIGCHLD, &action, nullptr);
 }
 
-// Start-up runs with every stop signal ignored, as SIGINT always was.
-void IgnoreStopSignals() {
-  for (const int signo : kStopSignals) Signal(signo, SIG_IGN);
+// A stop signal during start-up: what was made is undone (the store closed,
+// the pid file removed) and the start-up fails.
+int StartupStopped(bool pid_written) {
+  if (dsetm) {
+    dsetm->CloseSetDB();
+    dsetm.reset();
+  }
+  if (pid_written) ::unlink(config.PID_PATH.c_str());
+  std::cout << "[MESSAGE] dTARVINO start-up was stopped by a signal.."
+            << std::endl;
+  return kStartFailed;
 }
 
 }  // namespace
 
-void sig_parent(int) { interrupted = 1; }
+void sig_parent(int) {
+  if (stop_signals < 2) stop_signals = stop_signals + 1;
+}
 
 void sig_chld(int) {
   int saved = errno;
@@ -310,6 +368,8 @@ int initiallize() {
   plox_conf_file = config.DIRECTORY + "/PLOX.conf";
   plox_xml_file = config.DIRECTORY + "/PLOX.xml";
   if (int result = start_member_directory(); result != 0) return result;
+  // A stop during the members' answers leaves the store as it was.
+  if (stop_signals != 0) return 1;
 
   dsetm = std::make_unique<set_m>(config.NAME, config.DIRECTORY,
                                   static_cast<unsigned>(config.SET_SIZE), true);
@@ -376,12 +436,10 @@ int dtarvinod_main(int argc, char** argv) {
   // every request, CHECK_STATUS included.
   if (LockDatabaseDirectory() != 0) return kStartFailed;
   if (LoadDictionariesOnce() != 0) return kStartFailed;
-  IgnoreStopSignals();
-  listenfd = MakeListenSocket(config.PORT);
+  CountStopSignals(daemonMode);
+  listenfd = OpenListener();
   if (listenfd < 0) return kStartFailed;
-  // The loop waits for the socket to be readable first; a connection that
-  // goes away before accept must not block the loop.
-  ::fcntl(listenfd, F_SETFL, ::fcntl(listenfd, F_GETFL) | O_NONBLOCK);
+  if (stop_signals != 0) return StartupStopped(false);
   if (logging_open(log_flag, u_log_flag) != 0) return kStartFailed;
   MapRevokeFlag();
   std::cout << (daemonMode ? "\n[MESSAGE] dTARVINO is starting in daemon mode.."
@@ -394,7 +452,10 @@ int dtarvinod_main(int argc, char** argv) {
     }
     return kStartFailed;
   }
-  if (initiallize() != 0) {
+  if (stop_signals != 0) return StartupStopped(true);
+  const int started = initiallize();
+  if (stop_signals != 0) return StartupStopped(true);
+  if (started != 0) {
     std::cout << "[ERROR] Parent initialize error!! " << std::endl;
     // No pid file may name a server that is not running.
     ::unlink(config.PID_PATH.c_str());
@@ -405,6 +466,6 @@ int dtarvinod_main(int argc, char** argv) {
   static TarvinoDomParser platform;
   PrepareRequestProcesses();
   BatchConsoleLines();
-  InstallHandlers(daemonMode);
+  InstallHandlers();
   AcceptLoop();
 }

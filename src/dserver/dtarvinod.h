@@ -1,8 +1,11 @@
 // The dtarvinod process: command line, start-up, the parent's accept-and-fork
-// loop (each connection served by child_main.h), the reaper and the shutdown
-// on SIGINT. State lives in the parent and is inherited by each child across
-// fork; a child never runs the parent's shutdown. Signal handlers only
-// record what happened; the loop prints and acts on it.
+// loop (each connection served by child_main.h), the reaper and the stop on
+// a stop signal (StopSignals.h): the port closes at once, running requests
+// finish within TIMEOUT and a slack, a second stop signal ends them at once;
+// during start-up a stop signal ends the start-up. State lives in the parent
+// and is inherited by each child across fork; a child never runs the
+// parent's shutdown. Signal handlers only record what happened; the loop
+// prints and acts on it.
 #ifndef TARVINO_DSERVER_DTARVINOD_H_
 #define TARVINO_DSERVER_DTARVINOD_H_
 

@@ -56,7 +56,8 @@ std::string ServerFiles::WriteConfig(const std::string& extra,
 
 RunningServer::RunningServer(const std::string& program,
                              const std::string& configPath,
-                             std::vector<std::string> options) {
+                             std::vector<std::string> options,
+                             const std::string& ready_line) {
   std::string output = (out_dir_ / "out.txt").string();
   std::vector<std::string> words{program};
   words.insert(words.end(), options.begin(), options.end());
@@ -79,7 +80,7 @@ RunningServer::RunningServer(const std::string& program,
   // machine; one that fails ends the process, which ends the wait too.
   ready_ = WaitFor(
       [&] {
-        if (Output().find("listenfd : ") != std::string::npos) return true;
+        if (Output().find(ready_line) != std::string::npos) return true;
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
         return pid_ < 0;
       },
@@ -89,7 +90,8 @@ RunningServer::RunningServer(const std::string& program,
 
 RunningServer::~RunningServer() {
   if (pid_ > 0 && Interrupt() < 0) {
-    ::kill(pid_, SIGKILL);
+    // Its request processes too: they share its process group.
+    ::kill(-pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
 }
@@ -101,6 +103,11 @@ std::string RunningServer::Output() const {
 int RunningServer::Interrupt(std::chrono::seconds limit, int signo) {
   if (pid_ <= 0) return -1;
   ::kill(pid_, signo);
+  return WaitExit(limit);
+}
+
+int RunningServer::WaitExit(std::chrono::seconds limit) {
+  if (pid_ <= 0) return -1;
   int status = 0;
   bool ended = WaitFor(
       [&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);

@@ -58,8 +58,11 @@ inline constexpr std::chrono::seconds kPatience{60};
 // dtarvinod in console mode, serving until interrupted or destroyed.
 class RunningServer {
  public:
+  // Waits until the output holds `ready_line` (by default the accept loop's
+  // first line) or the program ended.
   RunningServer(const std::string& program, const std::string& configPath,
-                std::vector<std::string> options = {});
+                std::vector<std::string> options = {},
+                const std::string& ready_line = "listenfd : ");
   ~RunningServer();
   RunningServer(const RunningServer&) = delete;
   RunningServer& operator=(const RunningServer&) = delete;
@@ -71,6 +74,9 @@ class RunningServer {
   // Sends `signo` (SIGINT by default) and waits for the exit status; -1 when
   // it does not end.
   int Interrupt(std::chrono::seconds limit = kPatience, int signo = 2);
+  // Waits for the exit status without sending anything; -1 when the program
+  // does not end within `limit`.
+  int WaitExit(std::chrono::seconds limit = kPatience);
 
  private:
   TempDir out_dir_;

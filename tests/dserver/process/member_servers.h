@@ -27,6 +27,17 @@ class DtarvinodWithMembers : public ::testing::Test {
              const std::string& config = "",
              const std::string& server_attributes = "") {
     ASSERT_EQ("", files_.dictionary_error());
+    WritePlox(members, down);
+    server_ = std::make_unique<RunningServer>(BinPath("dtarvinod"),
+                                              files_.WriteConfig(
+                                                  config, "DTARVINO",
+                                                  server_attributes));
+    ASSERT_TRUE(server_->ready()) << server_->Output();
+  }
+
+  // The member directory alone, for a test that starts the server itself.
+  void WritePlox(const std::vector<std::pair<int, MemberStandIn*>>& members,
+                 const std::vector<int>& down = {}) {
     std::string plox = "<PLOX>";
     auto server = [&](int id, int port) {
       plox += "<Server SERVER_ID=\"" + std::to_string(id) +
@@ -40,11 +51,6 @@ class DtarvinodWithMembers : public ::testing::Test {
       server(id, down_ports_.back());
     }
     WriteText(files_.db() + "/PLOX.xml", plox + "</PLOX>");
-    server_ = std::make_unique<RunningServer>(BinPath("dtarvinod"),
-                                              files_.WriteConfig(
-                                                  config, "DTARVINO",
-                                                  server_attributes));
-    ASSERT_TRUE(server_->ready()) << server_->Output();
   }
 
   // One request through the client library; the answer's ERRCODE tells.
