@@ -75,13 +75,11 @@ int RepairServerStats(int32_t server_id, const Cparameter_t& request,
                   std::to_string(item.error) + ";";
     }
   }
-  // The other members' entries stay valid: they are written back with the
-  // new stats instead of being dropped with the gone member's part.
-  std::vector<dset_post_t> kept;
-  if (dsetm->Set_page(set_number, 0, -1, kept) != 0) kept.clear();
+  // The set is stored again without entries: a page of it asks no member,
+  // the gone one included, and the same search, finding its stats lacking,
+  // asks every member again.
   unsigned stored = 0;
-  rc = dsetm->Set_insert(key, extended, estimated, kept, word, repaired,
-                         stored);
+  rc = dsetm->Set_insert(key, extended, estimated, {}, word, repaired, stored);
   if (rc != 0) return fail(rc, "Failed to Set_insert(update)");
   dsetm->Set_meta(set_number, entries, estimated, key, extended, word, stats);
   std::cout << "new error server_stats = " << stats << std::endl;

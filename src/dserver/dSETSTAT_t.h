@@ -31,9 +31,10 @@ int ComposeServerStats(const std::vector<dt_Request_t>& members,
 // id 0 or a negative error).
 bool CheckSetStats(const std::string& text, std::vector<dSETSTAT_t>& items);
 
-// Marks the member's part of the set named by the request's SET_ID as gone,
-// so the next reuse check refreshes the set instead of serving it: 0, or the
-// store's code with its text in the answer.
+// Stores the set named by the request's SET_ID again with no entries and the
+// member's part marked gone, so its pages are empty and the next reuse check
+// refreshes the set instead of serving it: 0, or the store's code with its
+// text in the answer.
 int RepairServerStats(int32_t server_id, const Cparameter_t& request,
                       Cparameter_t& answer);
 

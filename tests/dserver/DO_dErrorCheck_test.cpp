@@ -109,7 +109,7 @@ class GoneSetRepair : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(GoneSetRepair, MarksTheMembersPartGoneAndKeepsTheFoldedError) {
+TEST_F(GoneSetRepair, EmptiesTheSetMarksTheMembersPartGoneAndKeepsTheError) {
   unsigned set_number = 0;
   ASSERT_EQ(dsetm->Set_insert("k<:>", "xq", 9, {{3, 1, 5, 0.5f}}, "",
                               "3,17,0;4,9,0;", set_number),
@@ -130,10 +130,11 @@ TEST_F(GoneSetRepair, MarksTheMembersPartGoneAndKeepsTheFoldedError) {
   EXPECT_EQ(estimated, 9u);
   std::vector<dSETSTAT_t> items;
   EXPECT_TRUE(CheckSetStats(stats, items));
-  // The other members' entries are still there to be paged.
+  // The set is kept under its number, with no entries left to page.
+  EXPECT_EQ(entries, 0u);
   std::vector<dset_post_t> kept;
   ASSERT_EQ(dsetm->Set_page(set_number, 0, -1, kept), 0);
-  EXPECT_EQ(kept, (std::vector<dset_post_t>{{3, 1, 5, 0.5f}}));
+  EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(GoneSetRepair, AnUnknownSetFailsWithTheStoresCode) {

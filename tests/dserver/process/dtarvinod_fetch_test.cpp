@@ -117,8 +117,8 @@ TEST_F(DtarvinodFetch, DocumentsByIdComeInTheClientsOrderAtWeightOne) {
 }
 
 // A member that lost its part of a set answers -60009: the client gets the
-// folded error, and the stored set is marked so that the same search asks
-// the members again instead of serving the set.
+// folded error, and the set is stored again empty, its stats marked so that
+// the same search asks the members again instead of serving the set.
 TEST_F(DtarvinodFetch, AMemberThatLostItsSetMarksTheStoredSet) {
   MemberStandIn m1(Member(3, 0.9, 11));
   auto m2 = std::make_unique<MemberStandIn>(Member(2, 0.8, 21));
@@ -135,6 +135,17 @@ TEST_F(DtarvinodFetch, AMemberThatLostItsSetMarksTheStoredSet) {
   EXPECT_EQ(page.ERRCODE, 2 * -100000 - 60009);
   EXPECT_EQ(page.ERRMSG,
             "Server 2 error code=-60009 [error message=No such result set]");
+
+  Cparameter_t which;
+  which.SET_ID = found.SET_ID;
+  const Cparameter_t info = Ask("GET_SET_INFO", which);
+  EXPECT_EQ(info.ERRCODE, 0) << info.ERRMSG;
+  EXPECT_EQ(info.TOTAL_DF, 0u);
+  const Cparameter_t empty = Page(found.SET_ID, 0, 10);
+  EXPECT_EQ(empty.ERRCODE, 0) << empty.ERRMSG;
+  EXPECT_TRUE(empty.DOCUMENT.empty());
+  EXPECT_EQ(CountKind(m1, "GET_DOCUMENTS_WITH_IDS"), 1);
+  EXPECT_EQ(CountKind(*m2, "GET_DOCUMENTS_WITH_IDS"), 1);
 
   const Cparameter_t again = Ask("RETRIEVE", search);
   EXPECT_EQ(again.ERRCODE, 0) << again.ERRMSG;
