@@ -30,6 +30,13 @@ int Finish(StoreLockHold& lock, int result, int unlock_code) {
   return lock.Release() == 0 ? result : unlock_code;
 }
 
+// A request process's first call joins the store under the lock: a lock
+// that cannot be taken or released is reported as the call reports its own
+// lock's failure; any other failure of the join is the call's own code.
+int JoinFailure(int rc, int own) {
+  return rc == -8110 || rc == -8111 ? rc : own;
+}
+
 void WriteDone(int& writes) {
   ++writes;
   if (g_insert_hook != nullptr) g_insert_hook(writes);
@@ -81,7 +88,7 @@ int set_m::Set_insert(const std::string& set_key,
                       const std::string& word,
                       const std::string& server_stats, unsigned& set_number) {
   if (!writable_) return -8112;
-  if (OwnHandles() != 0) return -8101;
+  if (const int rc = OwnHandles(); rc != 0) return JoinFailure(rc, -8101);
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
 
@@ -167,7 +174,7 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
                     std::string& extended_query, std::string& word,
                     std::string& server_stats) {
   constexpr int kFail = -8103;
-  if (OwnHandles() != 0) return kFail;
+  if (const int rc = OwnHandles(); rc != 0) return JoinFailure(rc, kFail);
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   SetMetaRecord meta;
@@ -193,7 +200,7 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& estimated_total,
 int set_m::Set_page(unsigned const& set_number, unsigned const& start,
                     int const& count, std::vector<dset_post_t>& out) {
   if (!writable_) return -8112;
-  if (OwnHandles() != 0) return -8104;
+  if (const int rc = OwnHandles(); rc != 0) return JoinFailure(rc, -8104);
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   // Positions are computed in 64 bits: a negative or oversized count reads to

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "set_store_fixture.h"
 
@@ -186,6 +187,26 @@ TEST_F(SetStoreTest, ReadOnlyStoreRefusesInsertAndPage) {
   EXPECT_EQ(key, "k");
 }
 
+// The result of `op` run in a forked process, as a request process runs it:
+// there it is the process's first store call, which joins the store.
+int InForkedProcess(const std::function<int()>& op) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return INT_MIN;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int result = op();
+    ::_exit(::write(pipe_ends[1], &result, sizeof result) == sizeof result ? 0
+                                                                           : 1);
+  }
+  ::close(pipe_ends[1]);
+  int result = INT_MIN;
+  if (::read(pipe_ends[0], &result, sizeof result) != sizeof result)
+    result = INT_MIN;
+  ::close(pipe_ends[0]);
+  ::waitpid(pid, nullptr, 0);
+  return result;
+}
+
 TEST_F(SetStoreTest, MissingLockFileFailsEveryOperationWithItsLockCode) {
   ASSERT_EQ(Insert("k", MakeEntries(1, 4)), 1u);
   ASSERT_EQ(std::remove((dir_.str() + "/set/_SET_LOCK_FILE").c_str()), 0);
@@ -193,11 +214,25 @@ TEST_F(SetStoreTest, MissingLockFileFailsEveryOperationWithItsLockCode) {
   std::string key, xq, word, stats;
   std::vector<dset_post_t> out;
   bool dirty = false;
-  EXPECT_EQ(store_->Set_find("k", n, count, total), -8100);
-  EXPECT_EQ(store_->Set_insert("k", "", 0, {}, "", "", n), -8110);
-  EXPECT_EQ(store_->Set_meta(1, count, total, key, xq, word, stats), -8110);
-  EXPECT_EQ(store_->Set_page(1, 0, 4, out), -8110);
-  EXPECT_EQ(store_->check_dirty(1, dirty), -8100);
+  struct Row {
+    const char* operation;
+    int code;
+    std::function<int()> op;
+  };
+  const Row rows[] = {
+      {"Set_find", -8100, [&] { return store_->Set_find("k", n, count, total); }},
+      {"Set_insert", -8110,
+       [&] { return store_->Set_insert("k", "", 0, {}, "", "", n); }},
+      {"Set_meta", -8110,
+       [&] { return store_->Set_meta(1, count, total, key, xq, word, stats); }},
+      {"Set_page", -8110, [&] { return store_->Set_page(1, 0, 4, out); }},
+      {"check_dirty", -8100, [&] { return store_->check_dirty(1, dirty); }},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(InForkedProcess(row.op), row.code)
+        << row.operation << " in a request process";
+    EXPECT_EQ(row.op(), row.code) << row.operation << " in the opener";
+  }
 }
 
 // Set in the insert hook: whether another process saw the store's exclusive
