@@ -144,6 +144,20 @@ int OpenListener() {
   return fd;
 }
 
+// Runs the handlers of the handled signals that are pending: true when
+// there were any.
+bool LetPendingSignalsIn() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  bool any = sigismember(&pending, SIGCHLD) == 1;
+  for (const int signo : kStopSignals) any = any || sigismember(&pending, signo) == 1;
+  if (!any) return false;
+  sigset_t blocked;
+  ::sigprocmask(SIG_SETMASK, &open_mask, &blocked);
+  ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  return true;
+}
+
 // Waits, with the handled signals let in, until one of them arrives or
 // `left` has passed.
 void WaitForSignal(std::chrono::nanoseconds left) {
@@ -228,8 +242,11 @@ void Shutdown() {
     // The signals are let in only while waiting, so none is lost between
     // the checks above and the wait.
     pollfd wait{listenfd, POLLIN, 0};
-    if (::ppoll(&wait, 1, nullptr, &open_mask) < 0 || stop_signals != 0)
-      continue;
+    if (::ppoll(&wait, 1, nullptr, &open_mask) < 0) continue;
+    // A wait that finds a connection ready lets no signal in: under a steady
+    // stream of connections a stop signal, or a child's end, would wait for
+    // ever. They are let in here.
+    if (LetPendingSignalsIn() || stop_signals != 0) continue;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     int connfd = ::accept(listenfd, reinterpret_cast<sockaddr*>(&peer), &length);

@@ -83,7 +83,8 @@ TEST_F(DtarvinodStop, ARequestInFlightIsAnsweredBeforeTheServerExits) {
   ASSERT_TRUE(WaitFor([&] { return CountKind(member, "RETRIEVE") == 1; }));
   ASSERT_EQ(0, ::kill(server_->pid(), SIGINT));
 
-  EXPECT_TRUE(WaitFor([&] { return PortClosed(files_.port()); }));
+  EXPECT_TRUE(WaitFor([&] { return PortClosed(files_.port()); }))
+      << server_->Output();
   EXPECT_TRUE(ClosedUnanswered(reader.get()));
   const Cparameter_t found = answer.get();
   EXPECT_EQ(found.ERRCODE, 0) << found.ERRMSG;
