@@ -390,14 +390,19 @@ int initiallize() {
 
   dsetm = std::make_unique<set_m>(config.NAME, config.DIRECTORY,
                                   static_cast<unsigned>(config.SET_SIZE), true);
-  bool recovered = false;
-  if (int result = dsetm->StartSetDB(config.REUSE, &recovered); result != 0) {
+  SetDBStart how = SetDBStart::kOpened;
+  if (int result = dsetm->StartSetDB(config.REUSE, &how); result != 0) {
     std::cout << set_m::err_msg(result) << std::endl;
     return result;
   }
-  if (recovered) {
+  if (how == SetDBStart::kRecovered) {
     std::cout << "[WARNING] The result-set store was left inconsistent by a "
                  "process that died; it was recovered"
+              << std::endl;
+  }
+  if (how == SetDBStart::kConverted) {
+    std::cout << "[MESSAGE] The result-set store was made by an older "
+                 "dTARVINO; it was converted, with every set kept"
               << std::endl;
   }
   if (revoke_flag != nullptr) revoke_flag[0] = 0;

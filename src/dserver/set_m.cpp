@@ -183,31 +183,6 @@ int RunBounded(Work work) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Asks the engine whether a process died inside the environment in `home`,
-// from a helper process with a handle of its own, within the deadline: 0 when
-// it is consistent (what the dead process held is released and its unfinished
-// store rolled back), 2 when there is no environment, anything else when it
-// is not or the check did not end. Joining or checking here could wait for
-// ever on a latch that the dead process holds. With `only_self_alive` every
-// other process recorded in the environment counts as gone.
-int CheckInHelper(const std::string& home, bool only_self_alive) {
-  return RunBounded([&home, only_self_alive] {
-    g_only_self_alive = only_self_alive;
-    DB_ENV* env = nullptr;
-    if (MakeEnv(&env, false) != 0) return 1;
-    const std::string log = home + "/log";
-    env->set_data_dir(env, home.c_str());
-    env->set_lg_dir(env, log.c_str());
-    if (const int rc = env->open(env, home.c_str(), 0, 0); rc != 0)
-      return rc == ENOENT ? 2 : 1;
-    // An inconsistent environment is left without a close, which could
-    // flush through what the dead process left behind.
-    if (env->failchk(env, 0) != 0) return 1;
-    env->close(env, 0);
-    return 0;
-  });
-}
-
 // Closes an environment handle that is not kept by the store.
 struct EnvCloser {
   DB_ENV* env = nullptr;
@@ -220,6 +195,56 @@ struct EnvCloser {
     return e->close(e, 0);
   }
 };
+
+// The verdicts of CheckInHelper besides 0 (consistent); anything else means
+// inconsistent, or a check that did not end.
+constexpr int kNoEnvironment = 2;
+constexpr int kOlderBuild = 3;
+
+// Whether the environment in `home` was made as a Concurrent Data Store, as
+// older builds made the store: its regions keep no thread table, which a
+// join with this build's handle refuses, so it is joined with a plain one.
+bool MadeAsConcurrentDataStore(const std::string& home) {
+  DB_ENV* env = nullptr;
+  if (db_env_create(&env, 0) != 0) return false;
+  EnvCloser closer{env};
+  env->set_errcall(env, Quiet);
+  const std::string log = home + "/log";
+  env->set_data_dir(env, home.c_str());
+  env->set_lg_dir(env, log.c_str());
+  uint32_t flags = 0;
+  return env->open(env, home.c_str(), 0, 0) == 0 &&
+         env->get_open_flags(env, &flags) == 0 &&
+         (flags & DB_INIT_CDB) != 0 && (flags & DB_INIT_TXN) == 0;
+}
+
+// Asks the engine whether a process died inside the environment in `home`,
+// from a helper process with a handle of its own, within the deadline: 0 when
+// it is consistent (what the dead process held is released and its unfinished
+// store rolled back), kNoEnvironment when there is none, kOlderBuild when an
+// older build made it, anything else when it is not consistent or the check
+// did not end. Joining or checking here could wait for ever on a latch that
+// the dead process holds. With `only_self_alive` every other process
+// recorded in the environment counts as gone.
+int CheckInHelper(const std::string& home, bool only_self_alive) {
+  return RunBounded([&home, only_self_alive] {
+    g_only_self_alive = only_self_alive;
+    DB_ENV* env = nullptr;
+    if (MakeEnv(&env, false) != 0) return 1;
+    const std::string log = home + "/log";
+    env->set_data_dir(env, home.c_str());
+    env->set_lg_dir(env, log.c_str());
+    if (const int rc = env->open(env, home.c_str(), 0, 0); rc != 0) {
+      if (rc == ENOENT) return kNoEnvironment;
+      return MadeAsConcurrentDataStore(home) ? kOlderBuild : 1;
+    }
+    // An inconsistent environment is left without a close, which could
+    // flush through what the dead process left behind.
+    if (env->failchk(env, 0) != 0) return 1;
+    env->close(env, 0);
+    return 0;
+  });
+}
 
 // Writes a small file whole with mode 0644, whatever the process's mask.
 int WriteSmallFile(const std::string& path, const char* text) {
@@ -511,8 +536,8 @@ int set_m::ClearSetDB() {
   return 0;
 }
 
-int set_m::StartSetDB(bool reuse, bool* recovered) {
-  if (recovered != nullptr) *recovered = false;
+int set_m::StartSetDB(bool reuse, SetDBStart* how) {
+  if (how != nullptr) *how = SetDBStart::kOpened;
   if (!reuse) {
     if (const int rc = DestroySetDB(); rc != 0 && rc != ENOENT) return rc;
     if (const int rc = CreateSetDB(); rc != 0) return rc;
@@ -529,8 +554,12 @@ int set_m::StartSetDB(bool reuse, bool* recovered) {
   // Whoever used the environment before has gone, whoever runs under their
   // pids now.
   const int verdict = CheckInHelper(abs, true);
-  if (verdict == 0 || verdict == 2) return OpenSetDB();
-  if (recovered != nullptr) *recovered = true;
+  if (verdict == 0 || verdict == kNoEnvironment) return OpenSetDB();
+  // Recovery makes the regions anew for this build; an older build's store
+  // has no log to replay, and its database file is kept as it is.
+  if (how != nullptr)
+    *how = verdict == kOlderBuild ? SetDBStart::kConverted
+                                  : SetDBStart::kRecovered;
   return RecoverSetDB();
 }
 

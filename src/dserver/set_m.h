@@ -30,6 +30,13 @@ struct set_db_t {
   std::string home;      // DIRECTORY + "/set"
 };
 
+// How StartSetDB found an existing store it opened.
+enum class SetDBStart {
+  kOpened,     // joined as it was (or made new)
+  kRecovered,  // a dead process had left it inconsistent
+  kConverted,  // made by an older build as a Concurrent Data Store
+};
+
 class set_m : public set_db_t {
  public:
   // `set_size` is kept for the configuration's sake; nothing is limited by it.
@@ -53,8 +60,10 @@ class set_m : public set_db_t {
   // The server's start-up: with `reuse` an existing store is opened (and a
   // missing one made); without it any old store is destroyed and a new one made.
   // An existing store that a dead process left inconsistent is recovered
-  // instead of joined; `recovered` (when given) tells whether that happened.
-  int StartSetDB(bool reuse, bool* recovered = nullptr);
+  // instead of joined, and one that an older build made as a Concurrent Data
+  // Store is converted (its regions made anew, every set kept); `how` (when
+  // given) tells which happened.
+  int StartSetDB(bool reuse, SetDBStart* how = nullptr);
 
   // After a process that used the open store died: 0 when the environment is
   // consistent (the engine has released the dead process's locks and rolled

@@ -263,9 +263,9 @@ TEST(SetStoreStartup, ReuseRecoversAStoreLeftWithALatchHeld) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   set_m store("TEST", dir.str(), 0, true);
-  bool recovered = false;
-  ASSERT_EQ(store.StartSetDB(true, &recovered), 0);
-  EXPECT_TRUE(recovered);
+  SetDBStart how = SetDBStart::kOpened;
+  ASSERT_EQ(store.StartSetDB(true, &how), 0);
+  EXPECT_EQ(how, SetDBStart::kRecovered);
   std::vector<dset_post_t> out;
   ASSERT_EQ(store.Set_page(1, 0, -1, out), 0);
   EXPECT_EQ(out, MakeEntries(5, 40));
@@ -276,8 +276,42 @@ TEST(SetStoreStartup, ReuseRecoversAStoreLeftWithALatchHeld) {
 
   // A store closed in order is joined, not recovered.
   set_m again("TEST", dir.str(), 0, true);
-  ASSERT_EQ(again.StartSetDB(true, &recovered), 0);
-  EXPECT_FALSE(recovered);
+  ASSERT_EQ(again.StartSetDB(true, &how), 0);
+  EXPECT_EQ(how, SetDBStart::kOpened);
+  EXPECT_EQ(again.CloseSetDB(), 0);
+}
+
+// A store an older build made (a Concurrent Data Store, no log) is converted
+// at a reuse: every set is kept and numbering goes on; the next start joins
+// it as it is.
+TEST(SetStoreStartup, ReuseConvertsAStoreOfAnOlderBuild) {
+  TempDir dir;
+  WriteOlderBuildStore(dir.str(), "TEST", "old key", MakeEntries(7, 30),
+                       "1,5,0;");
+  {
+    set_m store("TEST", dir.str(), 0, true);
+    SetDBStart how = SetDBStart::kOpened;
+    ASSERT_EQ(store.StartSetDB(true, &how), 0);
+    EXPECT_EQ(how, SetDBStart::kConverted);
+    unsigned id = 0, count = 0, total = 0;
+    ASSERT_EQ(store.Set_find("old key", id, count, total), 0);
+    EXPECT_EQ(id, 1u);
+    EXPECT_EQ(count, 30u);
+    std::vector<dset_post_t> out;
+    ASSERT_EQ(store.Set_page(1, 0, -1, out), 0);
+    EXPECT_EQ(out, MakeEntries(7, 30));
+    ASSERT_EQ(store.Set_insert("new key", "", 1, MakeEntries(8, 2), "", "", id),
+              0);
+    EXPECT_EQ(id, 2u);
+    ASSERT_EQ(store.CloseSetDB(), 0);
+  }
+  set_m again("TEST", dir.str(), 0, true);
+  SetDBStart how = SetDBStart::kConverted;
+  ASSERT_EQ(again.StartSetDB(true, &how), 0);
+  EXPECT_EQ(how, SetDBStart::kOpened);
+  std::vector<dset_post_t> out;
+  ASSERT_EQ(again.Set_page(2, 0, -1, out), 0);
+  EXPECT_EQ(out, MakeEntries(8, 2));
   EXPECT_EQ(again.CloseSetDB(), 0);
 }
 

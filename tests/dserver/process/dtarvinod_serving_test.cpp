@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/ClientLIB.h"
+#include "dserver/set_store_fixture.h"
 #include "support/Loopback.h"
 #include "dserver/Process.h"
 #include "dserver/set_m.h"
@@ -278,10 +280,35 @@ TEST_F(DtarvinodServing, StopSignalsEndServerCleanly) {
         << out;
     // The store was closed in order: the next start joins it.
     set_m store("sample", files_.db(), 0, true);
-    bool recovered = true;
-    EXPECT_EQ(0, store.StartSetDB(true, &recovered));
-    EXPECT_FALSE(recovered);
+    SetDBStart how = SetDBStart::kRecovered;
+    EXPECT_EQ(0, store.StartSetDB(true, &how));
+    EXPECT_EQ(how, SetDBStart::kOpened);
     EXPECT_EQ(0, store.CloseSetDB());
+  }
+}
+
+// A store an older build made is converted at a reuse, said once, and its
+// sets are served; the next start finds nothing to say.
+TEST_F(DtarvinodServing, ReuseConvertsAnOlderBuildsStoreAndSaysSoOnce) {
+  WriteOlderBuildStore(files_.db(), "sample", "old key", MakeEntries(7, 30),
+                       "1,5,0;");
+  const std::string reuse = "<RESULTSET REUSE=\"TRUE\"/>";
+  const std::string converted =
+      "[MESSAGE] The result-set store was made by an older dTARVINO; it was "
+      "converted, with every set kept\n";
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first start" : "second start");
+    Start({}, reuse);
+    const std::string out = server_->Output();
+    EXPECT_EQ(out.find(converted) != std::string::npos, first) << out;
+    EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
+    ClientLIB client("127.0.0.1", files_.port(), false);
+    Cparameter_t which, info;
+    which.SET_ID = 1;
+    EXPECT_EQ(client.Request("GET_SET_INFO", which, info), 0) << info.ERRMSG;
+    EXPECT_EQ(info.TOTAL_DF, 30u);
+    EXPECT_EQ(info.ESTIMATED_TOTAL_DF, 9u);
+    EXPECT_EQ(0, server_->Interrupt());
   }
 }
 
