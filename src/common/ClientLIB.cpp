@@ -124,11 +124,18 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
 
   ReceiveLimits limits = kClientReceive;
   limits.max_body = max_answer_body;
+  errno = 0;
   std::optional<std::string> reply =
       Exchange_Message(out_data, conn.get(), limits, end);
+  const bool too_large = !reply && errno == EMSGSIZE;
   conn.reset();
   out_data.clear();
   std::puts(" free out_data");
+  if (too_large) {
+    // The server answered; its answer is not one this handle may take in.
+    std::puts("Message Size Error..");
+    return Fail(answer, kBadAnswer, 4);
+  }
   if (!reply) {
     std::puts("Exchange Message Error..");
     return Fail(answer, kNoAnswer, 3);
@@ -140,6 +147,8 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
     std::puts(" ParseBulk <--");
   } else {
     int parsed = message->ParseMessage(reply->c_str(), "XML_BUFFER");
+    // What the parse read is all that is kept of the answer from here on.
+    reply.reset();
     if (parsed == 2) {
       std::puts("ff");
       return Fail(answer, kVersionRefused, 4);
@@ -148,7 +157,7 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
       std::puts("Message Parsing Error..");
       return Fail(answer, kBadAnswer, 4);
     }
-    if (message->GetParameter(answer) != 0) {
+    if (message->TakeParameter(answer) != 0) {
       std::puts("Get Parameter Error..");
       return Fail(answer, kNotCopied, 5);
     }

@@ -24,8 +24,9 @@ class ClientLIB {
   ClientLIB& SetAddress(const std::string& host, int port);
 
   // Status: 0 answer read, its ERRCODE 0; 1 a request that needs tables has
-  // none; 2 no connection; 3 no answer; 4 answer unparsable or its version
-  // refused; 5 answer not copied; 6 answer read, its ERRCODE nonzero.
+  // none; 2 no connection; 3 no answer; 4 answer unparsable, larger than
+  // max_answer_body or its version refused; 5 answer not copied; 6 answer
+  // read, its ERRCODE nonzero.
   // The request is only read; the answer is not cleared first.
   int Request(std::string kind, const Cparameter_t& request,
               Cparameter_t& answer);
@@ -51,7 +52,7 @@ class ClientLIB {
   // another client to a server's access list.
   std::string source_address;
   // The largest answer body taken in; a frame announcing more is refused
-  // unread (status 3). A server sets it for its members' answers.
+  // unread (status 4, -1004). A server sets it for its members' answers.
   size_t max_answer_body = kMaxAnswerBody;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "common/MessageBounds.h"
 #include "common/RequestVocabulary.h"
@@ -74,6 +75,13 @@ int Message::GetParameter(Cparameter_t& record) const {
   return 0;
 }
 
+int Message::TakeParameter(Cparameter_t& record) {
+  if (!parsed) return 1;
+  record = std::move(parameter);
+  parameter = Cparameter_t();
+  return 0;
+}
+
 int Message::ParseMessage(const char* text, std::string mode) {
   parsed = false;
   refused.clear();
@@ -118,6 +126,8 @@ int Message::ParseMessage(const char* text, std::string mode) {
     }
   }
   parsed = true;
+  // The record holds all that was read: the tree would only double it.
+  ReleaseDocument();
   return 0;
 }
 

@@ -4,8 +4,8 @@
 // ParseMessage: 0, -1/-2 the text is not usable XML (a document type
 // declaration included, or more markup than any message of the protocol
 // holds: see MessageBounds.h), 1 a structural error, 2 a refused version.
-// One object serves one side of one exchange, in one thread; never parsed
-// or written twice.
+// The parsed tree is released once its record is read. One object serves
+// one side of one exchange, in one thread; never parsed or written twice.
 #ifndef TARVINO_COMMON_MESSAGE_H_
 #define TARVINO_COMMON_MESSAGE_H_
 
@@ -41,6 +41,9 @@ class Message : public TarvinoDomParser {
   int ParseMessage(const char* text, std::string mode);
   // 0 and a copy of what the last successful parse read; 1 before that.
   int GetParameter(Cparameter_t& record) const;
+  // The same, handing the record over instead of copying it: a large
+  // message is then held once. The message keeps an empty record.
+  int TakeParameter(Cparameter_t& record);
 
   int printTabstring(std::string_view text);
   int processMessage(const xercesc::DOMNode* node);

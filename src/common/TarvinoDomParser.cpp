@@ -150,6 +150,14 @@ TarvinoDomParser::~TarvinoDomParser() {
   kits.push_back(std::move(kit_));
 }
 
+void TarvinoDomParser::ReleaseDocument() {
+  try {
+    kit_->parser.resetDocumentPool();
+  } catch (...) {
+    // Freed with the parser instead.
+  }
+}
+
 int TarvinoDomParser::CallXercesXMLParser(const char* source,
                                           std::string mode) {
   if (mode == "XML_FILE") return Parse(source, false);

@@ -38,6 +38,8 @@ class TarvinoDomParser {
   int CallXercesXMLParser(const std::string& fileName);
 
   xercesc::DOMDocument* GetDocument();
+  // Frees the parsed document (GetDocument gives null until the next parse).
+  void ReleaseDocument();
   const std::string& GetLastError() const { return last_error_; }
 
   std::string GetNodeName(const xercesc::DOMNode* node);

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,9 @@ std::string peerIP;  // guarded by s_lock
 // The sender writes the length with "%u", so more than ten digits can only
 // come from a broken or hostile peer.
 constexpr size_t kMaxHeaderDigits = 10;
+
+// No frame can be longer: the sender writes the length with "%u".
+constexpr size_t kMaxFrameBody = UINT32_MAX;
 
 // Reads the body length from a header: 1 to 10 ASCII digits, then NULs only.
 // Zero, anything else, or a length above max_body is refused.
@@ -93,8 +97,12 @@ std::optional<std::string> ReceiveFrame(int sock, const ReceiveLimits& limits,
   ssize_t got = ReadWithin(sock, data.get(), kFrameHeaderSize, kFirstRead,
                            header_deadline, std::chrono::milliseconds(0), true);
   if (got < 1) return std::nullopt;
-  std::optional<size_t> n = ParseFrameHeader(data.get(), limits.max_body);
+  std::optional<size_t> n = ParseFrameHeader(data.get(), kMaxFrameBody);
   if (!n) return std::nullopt;
+  if (*n > limits.max_body) {
+    errno = EMSGSIZE;
+    return std::nullopt;
+  }
   const size_t past_header = static_cast<size_t>(got) > kFrameHeaderSize
                                  ? static_cast<size_t>(got) - kFrameHeaderSize
                                  : 0;

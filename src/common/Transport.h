@@ -15,9 +15,9 @@
 #include "common/SocketIO.h"
 
 constexpr size_t kFrameHeaderSize = 50;
-// Largest request a server process takes in, and largest answer a client
-// takes in; a header announcing more is refused before anything is
-// allocated.
+// Largest message a server process takes in (a client's request, or a
+// member's answer), and largest answer a tool's client takes in; a header
+// announcing more is refused before anything is allocated.
 constexpr size_t kMaxRequestBody = size_t{64} << 20;
 constexpr size_t kMaxAnswerBody = size_t{1} << 30;
 
@@ -43,8 +43,9 @@ constexpr ReceiveLimits kClientReceive{std::chrono::seconds(180),
 int Send_Message(std::string_view text, int sock);
 
 // Receives one frame; the text ends at the body's first NUL (a body cut
-// short by the peer is returned as far as it came). quick selects
-// kQuickReceive, else kClientReceive. When peer is given, it receives the
+// short by the peer is returned as far as it came). A frame whose header
+// announces more than the limits' max_body is refused unread, with errno
+// EMSGSIZE. quick selects kQuickReceive, else kClientReceive. When peer is given, it receives the
 // dotted address of this socket's peer, empty when that is unknown.
 std::optional<std::string> Receive_Message(int sock, bool quick,
                                            std::string* peer = nullptr);

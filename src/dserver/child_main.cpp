@@ -62,7 +62,7 @@ std::string Serve(pid_t pid, std::string& text) {
     answer.ERRCODE = -1102;
     answer.ERRMSG = TarvinoError::GetErrorMsg(answer.ERRCODE);
   } else {
-    message.GetParameter(request);
+    message.TakeParameter(request);
     timeval times[2];
     ::gettimeofday(&times[0], nullptr);
     int result = Process(kind, request, answer);

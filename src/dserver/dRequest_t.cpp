@@ -82,15 +82,10 @@ void RunRequest(dt_Request_t& r, SteadyTime end) {
 }  // namespace
 
 std::size_t MemberAnswerCap() {
-  // A document of a page or of a search's hits carries its sections as
-  // Base64; 64 KiB is far above what a listed document needs, and a page of
-  // a thousand keeps a member's answer, and the tree made of it, to tens of
-  // megabytes instead of the gigabytes a hostile member could send.
-  constexpr std::size_t kBytesPerDocument = std::size_t{64} << 10;
-  constexpr std::size_t kEnvelopeBytes = std::size_t{1} << 20;
-  const std::size_t documents = std::max<std::size_t>(
-      config.MAX_DOCUMENT_LIST_SIZE, MaxResultSize());
-  return std::min(kMaxAnswerBody, kEnvelopeBytes + documents * kBytesPerDocument);
+  // A member's answer is a message the server reads like any other: how
+  // large one document may be is the member's business, not the number of
+  // documents asked for.
+  return kMaxRequestBody;
 }
 
 void set_thread_create_hook(ThreadCreateHook hook) { g_create_hook = hook; }

@@ -31,10 +31,9 @@ class dRequest_t {
   static int retrieve(std::vector<dt_Request_t>& requests, SteadyTime end);
 };
 
-// The largest member answer the fan-out reads: the most documents a member
-// is asked for at once (MAX_DOCUMENT_LIST_SIZE for a page, MAX_RESULT_SIZE
-// for a search's hits) at 64 KiB a document, on top of 1 MiB for the rest.
-// A larger answer is refused unread and fails its member (-1007).
+// The largest member answer the fan-out and the start-up read: the limit of
+// every message a server reads (kMaxRequestBody). A larger answer is refused
+// unread and fails its member (-1004).
 std::size_t MemberAnswerCap();
 
 // The thread body for one record (a dt_Request_t*): writes only that record.

@@ -172,6 +172,7 @@ TEST(ClientLIB, StatusesCodesTextsAndLines) {
     int errcode;
     std::string errmsg;
     std::string line;  // a line the client prints, empty for none expected
+    std::size_t max_answer_body = kMaxAnswerBody;
   };
   const Row rows[] = {
       {"answer", json::object(), false, 0, 0, "", ""},
@@ -185,11 +186,14 @@ TEST(ClientLIB, StatusesCodesTextsAndLines) {
        0, 0, "", ""},
       {"error answer", {{"*", {{"error", -2001}, {"errmsg", "busy"}}}}, false,
        6, -2001, "busy", ""},
+      {"answer larger than the handle takes", json::object(), false, 4, -1004,
+       "Server Message Error", "Message Size Error..\n", 64},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     member.SetFixture(WithFaults(row.faults).dump());
     ClientLIB client("127.0.0.1", member.port(), row.distributed);
+    client.max_answer_body = row.max_answer_body;
     Cparameter_t answer;
     testing::internal::CaptureStdout();
     EXPECT_EQ(client.Request("CHECK_STATUS", Cparameter_t(), answer), row.status);

@@ -173,29 +173,29 @@ TEST_F(DtarvinodFetch, APageWithAMemberDownKeepsTheOthersDocuments) {
   EXPECT_EQ(Ids(page), (Names{"1:1", "1:2", "1:3"}));
 }
 
-// A member answer larger than the biggest legitimate one (the configured
-// document counts, MAX_DOCUMENT_LIST_SIZE and MAX_RESULT_SIZE, at 64 KiB a
-// document, on top of 1 MiB) is refused unread: that member failed.
-TEST_F(DtarvinodFetch, AMemberAnswerPastTheCapFailsThatMember) {
-  const std::string big = "{\"documents\":[{\"id\":1,\"table\":\"t1\","
-                          "\"table_id\":1,\"sections\":{\"body\":\"" +
-                          std::string(1500000, 'x') + "\"}}]}";
-  MemberStandIn m1(big), m2(Member(1, 0.8, 21));
+// How large a document is is the member's business: with ten documents
+// allowed per list, a member's 3 MB document comes through a search (the
+// member's hits are fetched whole) and a page.
+TEST_F(DtarvinodFetch, AMembersBigDocumentComesThroughASearchAndAPage) {
+  const std::string body = "apple " + std::string(3000000, 'x');
+  MemberStandIn m1("{\"documents\":[{\"id\":1,\"table\":\"t1\","
+                   "\"table_id\":1,\"weight\":0.5,\"sections\":{\"body\":\"" +
+                   body + "\"}}]}"),
+      m2(Member(1, 0.8, 21));
   Start({{1, &m1}, {2, &m2}}, {},
-        "<RESULTSET MAX_RESULT_SIZE=\"1\"/>"
-        "<RETRIEVE MAX_DOCUMENT_LIST_SIZE=\"1\"/>");
-  Cparameter_t request;
-  for (int server : {1, 2}) {
-    Cdocument_t d;
-    d.Server_Id = static_cast<int16_t>(server);
-    d.Table_Id = 1;
-    d.Document_Id = 1;
-    request.DOCUMENT.push_back(d);
-  }
-  const Cparameter_t answer = Ask("GET_DOCUMENTS_WITH_IDS", request);
-  EXPECT_EQ(answer.ERRCODE, 1 * -100000 - 1007) << answer.ERRMSG;
-  EXPECT_EQ(Ids(answer), (Names{"2:1"}));
-  EXPECT_EQ(CountKind(m1, "GET_DOCUMENTS_WITH_IDS"), 1);
+        "<RESULTSET MAX_RESULT_SIZE=\"10\"/>"
+        "<RETRIEVE MAX_DOCUMENT_LIST_SIZE=\"10\"/>");
+  const Cparameter_t found = Ask("RETRIEVE", Search({"1.t1", "2.t1"}));
+  ASSERT_EQ(found.ERRCODE, 0) << found.ERRMSG;
+  EXPECT_EQ(found.TOTAL_DF, 2u);
+  EXPECT_EQ(CountKind(m1, "GET_BULK_DOCUMENTS_FROM_RESULT"), 1);
+
+  const Cparameter_t page = Page(found.SET_ID, 0, 10);
+  ASSERT_EQ(page.ERRCODE, 0) << page.ERRMSG;
+  EXPECT_EQ(Ids(page), (Names{"2:1", "1:1"}));
+  ASSERT_EQ(page.DOCUMENT.size(), 2u);
+  ASSERT_EQ(page.DOCUMENT[1].Section.size(), 1u);
+  EXPECT_TRUE(page.DOCUMENT[1].Section[0].Section_Value == body);
 }
 
 TEST_F(DtarvinodFetch, DatabaseInfoNamesSchemasAfterTheirMembers) {
