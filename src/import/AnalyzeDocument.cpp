@@ -46,20 +46,58 @@ void ReplaceEntities(std::string& value) {
   value.resize(w);
 }
 
+// The text with every comment erased, as erasing the first "<!--" through
+// the next "-->" until no "<!--" is left would give, in one pass: a
+// document of many comments would otherwise be moved once per comment. An
+// opener can also form across an erased comment ("<!<!--x-->--"), so the
+// kept text's last bytes are tried against what follows. False for a
+// comment without end; `out` then holds the text as far as it was cleaned.
+bool RemoveComments(const std::string& in, std::string& out) {
+  static constexpr std::string_view kOpen = "<!--";
+  out.clear();
+  out.reserve(in.size());
+  const std::string_view text(in);
+  size_t r = 0;
+  for (;;) {
+    // An opener that begins in the kept text and ends in what follows.
+    size_t kept = 0;
+    for (size_t j = kOpen.size() - 1; j > 0 && kept == 0; --j) {
+      if (out.size() >= j && std::string_view(out).substr(out.size() - j) == kOpen.substr(0, j) &&
+          text.substr(r, kOpen.size() - j) == kOpen.substr(j))
+        kept = j;
+    }
+    size_t body;  // where the "-->" is looked for
+    if (kept > 0) {
+      body = r + kOpen.size() - kept;
+    } else {
+      const size_t open = text.find(kOpen, r);
+      if (open == std::string_view::npos) {
+        out.append(text.substr(r));
+        return true;
+      }
+      out.append(text.substr(r, open - r));
+      r = open;
+      body = open + kOpen.size();
+    }
+    const size_t close = text.find("-->", body);
+    if (close == std::string_view::npos) {
+      out.append(text.substr(r));
+      return false;
+    }
+    out.resize(out.size() - kept);
+    r = close + 3;
+  }
+}
+
 }  // namespace
 
 int AnalyzeDocument(T_DOC& doc, std::vector<std::string>& names,
                     std::vector<std::string>& values) {
-  std::string text = doc.doc_text;
+  std::string text;
   const std::string number = std::to_string(doc.doc_count);
-  for (size_t open = text.find("<!--"); open != std::string::npos;
-       open = text.find("<!--", open)) {
-    const size_t close = text.find("-->", open + 4);
-    if (close == std::string::npos)
-      return SplitError("ERROR [" + number + Ko(" : 주석의 끝('-->')을 찾을 수 없습니다"),
-                        text);
-    text.erase(open, close + 3 - open);
-  }
+  if (!RemoveComments(doc.doc_text, text))
+    return SplitError("ERROR [" + number + Ko(" : 주석의 끝('-->')을 찾을 수 없습니다"),
+                      text);
 
   size_t pos = 0;
   while (true) {

@@ -16,5 +16,8 @@ int GetFileList(const std::string& dir, std::vector<std::string>& list);
 // 0: the directory holds no file (or is missing); -1: files but no match;
 // 1: the matching paths, sorted byte-wise ("*" and "?" cross "/").
 int ExpandPathFile(const std::string& full, std::vector<std::string>& list);
+// Whether the pattern's directory exists (and is one), to say why a pattern
+// gave no file.
+bool PatternDirectoryExists(const std::string& full);
 
 #endif  // TARVINO_IMPORT_IMPORTFILELIST_H_

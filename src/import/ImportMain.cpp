@@ -181,8 +181,18 @@ int Run(int argc, char** argv, T_DOC& doc, ImportRequestFn request,
   std::vector<std::string> files;
   for (const std::string& pattern : opt.patterns) {
     std::vector<std::string> matched;
-    if (ExpandPathFile(pattern, matched) < 0)
+    const int expanded = ExpandPathFile(pattern, matched);
+    if (expanded < 0)
       Refuse("ERROR : 매치 되는 화일이 없습니다 (" + pattern + ")");
+    if (expanded == 0) {
+      // The run goes on with the other patterns, but a script must be able
+      // to tell a mistyped path from an import that had nothing left to do.
+      std::cout << Ko(PatternDirectoryExists(pattern)
+                          ? "ERROR : 디렉토리에 화일이 없습니다 ("
+                          : "ERROR : 디렉토리가 없습니다 (")
+                << pattern << ")" << std::endl;
+      doc.run_failed = true;
+    }
     files.insert(files.end(), matched.begin(), matched.end());
   }
 

@@ -35,6 +35,9 @@ TEST(AnalyzeDocumentTest, SplitsSectionsInBodyOrder) {
       // an attribute becomes part of the name (its closing tag exists here)
       {"<A k=1>v</A k=1>", {"A k=1"}, {"v"}},
       {"no sections at all\n", {}, {}},
+      // erasing a comment can join an opener, which is a comment too
+      {"<A>1</A><!<!-- x -->-- y --><B>2</B>", {"A", "B"}, {"1", "2"}},
+      {"<A><!---->1<!-- -- ->--></A><!-- a --><!-- b -->", {"A"}, {"1"}},
   };
   for (const auto& c : cases) {
     T_DOC doc;
@@ -52,6 +55,7 @@ TEST(AnalyzeDocumentTest, MalformedBodiesFailWithTheirMessage) {
     std::string message;
   } cases[] = {
       {"<A>x</A><!-- open", "ERROR [7 : "},
+      {"<A>x</A><!<!-- a -->-- open", "ERROR [7 : "},
       {"<A>x</A> <B", "ERROR [7 : '>'"},
       {"<A>x</B>", "[</A>]"},  // the closing tag that was looked for
   };

@@ -71,9 +71,9 @@ TEST(ImportCommandLineTest, DefaultActionAndPatternsAreCheckedAgainstTheServer) 
             Euc("ERROR : 매치 되는 화일이 없습니다 (") + dir.str() + "/*.xml)\n");
   EXPECT_EQ(no_match.kinds, (Kinds{"CHECK_STATUS", "GET_DB_INFO"}));
 
-  // A directory without files adds nothing: the run goes on with none.
+  // A missing directory adds nothing: the run goes on with none, and fails.
   ImportRun empty = RunImport(server, {"-f=" + dir.str() + "/none/*.xml"});
-  EXPECT_EQ(empty.result.exit_status, 0);
+  EXPECT_EQ(empty.result.exit_status, 1);
   EXPECT_TRUE(empty.Has("total 0 file(s) [0 document(s)] checked\n"));
 }
 

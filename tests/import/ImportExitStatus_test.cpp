@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "ImportFixture.h"
 #include "support/Loopback.h"
 
@@ -70,6 +72,36 @@ TEST(ImportExitStatusTest, ANamedPipeIsRefusedAndTheOtherFilesAreRead) {
       << run.result.out;
   EXPECT_EQ(run.Count("APPEND_DOCUMENT_ONLY"), 1);
   EXPECT_EQ(run.result.exit_status, 1);
+}
+
+TEST(ImportExitStatusTest, APatternThatGivesNoFileFailsTheRunButNotTheOthers) {
+  TempDir dir;
+  WriteDocFile(dir, "a.xml", kOne);
+  std::filesystem::create_directory(dir / "empty");
+  const struct {
+    std::string pattern;
+    std::string line;
+  } rows[] = {
+      {dir.str() + "/missing/*.xml", "ERROR : 디렉토리가 없습니다 ("},
+      {dir.str() + "/empty/*.xml", "ERROR : 디렉토리에 화일이 없습니다 ("},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    MemberStandIn server(ImportFixtureJson());
+    const ImportRun run = RunImport(
+        server, {"-f=" + row.pattern, "-f=" + dir.str() + "/a.xml", "-EXECUTE"});
+    EXPECT_TRUE(run.Has(Euc(row.line) + row.pattern + ")\n")) << run.result.out;
+    // The report is the one a run prints; the other pattern's file went in.
+    EXPECT_TRUE(run.Has("TOTAL 1 FILE(s) PROCESSED\n")) << run.result.out;
+    EXPECT_EQ(run.Count("APPEND_DOCUMENT_ONLY"), 1);
+    EXPECT_EQ(run.result.exit_status, 1);
+  }
+  MemberStandIn server(ImportFixtureJson());
+  const ImportRun only_missing =
+      RunImport(server, {"-f=" + dir.str() + "/missing/*.xml"});
+  EXPECT_TRUE(only_missing.Has("total 0 file(s) [0 document(s)] checked\n"))
+      << only_missing.result.out;
+  EXPECT_EQ(only_missing.result.exit_status, 1);
 }
 
 TEST(ImportExitStatusTest, ARunStoppedByAnErrorIndexesWhatWasAccepted) {
