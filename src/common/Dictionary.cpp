@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "common/Conversion.h"
 #include "common/DUAttribute.h"
+#include "common/FileUtil.h"
 #include "common/StrX.h"
 #include "common/StringUtil.h"
 
@@ -94,8 +96,9 @@ int Dictionary::load(const std::string& fileName) {
 }
 
 int Dictionary::read(const std::string& fileName) {
-  std::ifstream in(fileName);
-  if (!in) return -1;
+  std::string text;
+  if (ReadRegularFile(fileName, text) != 0) return -1;
+  std::istringstream in(std::move(text));
   long long count = 0;
   if (in >> count && count > 0) {
     items.reserve(items.size() +

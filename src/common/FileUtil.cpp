@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iostream>
 #include <memory>
 
 #include "common/UniqueFd.h"
@@ -50,6 +51,35 @@ int OpenRegularFile(const std::string& path) {
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
     return -1;
   return fd.release();
+}
+
+void SayNotRegularFile(const std::string& path) {
+  std::cerr << path << " is not a regular file; it was not read" << std::endl;
+}
+
+int OpenRegularFileSaying(const std::string& path) {
+  const int fd = OpenRegularFile(path);
+  if (fd == -2) SayNotRegularFile(path);
+  return fd;
+}
+
+int ReadRegularFile(const std::string& path, std::string& text) {
+  text.clear();
+  const int opened = OpenRegularFileSaying(path);
+  if (opened < 0) return opened;
+  UniqueFd fd(opened);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd.get(), buf, sizeof buf);
+    if (n > 0) {
+      text.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      return 0;
+    } else if (errno != EINTR) {
+      text.clear();
+      return -1;
+    }
+  }
 }
 
 std::vector<std::string> FileUtil::ms_filenameContainer;
@@ -120,8 +150,11 @@ bool FileUtil::IsExist(const std::string& path) {
 
 int FileUtil::ReadFile(const std::string& path, std::string& text) {
   text.clear();
-  std::unique_ptr<gzFile_s, GzCloser> in(gzopen(path.c_str(), "rb"));
+  UniqueFd fd(OpenRegularFileSaying(path));
+  if (!fd) return -1;
+  std::unique_ptr<gzFile_s, GzCloser> in(gzdopen(fd.get(), "rb"));
   if (!in) return -1;
+  fd.release();  // gzclose closes it
   char buf[65536];
   int n;
   while ((n = gzread(in.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
@@ -137,20 +170,7 @@ int FileUtil::ReadFile(const std::string& path, std::string& text) {
 }
 
 int FileUtil::ReadFile2(const std::string& path, std::string& text) {
-  text.clear();
-  UniqueFd fd(OpenRetrying(path, O_RDONLY));
-  if (!fd) return -1;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd.get(), buf, sizeof buf);
-    if (n > 0) {
-      text.append(buf, static_cast<size_t>(n));
-    } else if (n == 0) {
-      return 0;
-    } else if (errno != EINTR) {
-      return -1;
-    }
-  }
+  return ReadRegularFile(path, text) == 0 ? 0 : -1;
 }
 
 int FileUtil::WriteWhole(const std::string& path, int open_flags, const std::string& text) {

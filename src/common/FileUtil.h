@@ -14,10 +14,19 @@
 
 // Opens an existing file for reading, but only a regular file and without
 // ever waiting: a named pipe is refused instead of holding the caller until
-// some writer opens it. The descriptor (blocking reads, close-on-exec); -1
-// when the file cannot be opened (errno says why); -2 when it is not a
-// regular file.
+// some writer opens it, a device such as /dev/zero instead of being read
+// for ever. Every file the programs read by name comes through here. The
+// descriptor (blocking reads, close-on-exec); -1 when the file cannot be
+// opened (errno says why); -2 when it is not a regular file.
 int OpenRegularFile(const std::string& path);
+// The one line, on standard error, that names a file refused for not being
+// a regular file.
+void SayNotRegularFile(const std::string& path);
+// OpenRegularFile, saying so when the file is not a regular one.
+int OpenRegularFileSaying(const std::string& path);
+// The whole of a regular file, bytes unchanged: 0; -1 when it cannot be
+// opened or read; -2 when it is not a regular file (said on standard error).
+int ReadRegularFile(const std::string& path, std::string& text);
 
 class FileUtil {
  public:
@@ -46,10 +55,11 @@ class FileUtil {
   bool IsExist(const std::string& path);
 
   // Whole file, decompressed when it is gzip; plain files read unchanged.
-  // -1 when it cannot be opened or its compressed data is damaged (the text
-  // is then empty).
+  // -1 when it cannot be opened, is not a regular file or its compressed
+  // data is damaged (the text is then empty).
   int ReadFile(const std::string& path, std::string& text);
-  // Whole file, bytes unchanged; -1 when it cannot be opened or read.
+  // Whole file, bytes unchanged; -1 when it cannot be opened or read, or is
+  // not a regular file.
   int ReadFile2(const std::string& path, std::string& text);
   // Create or truncate (append: create when missing) and write every byte;
   // -1 when it cannot be opened or written.

@@ -20,6 +20,7 @@
 
 #include "common/DOMTreeErrorReporter.h"
 #include "common/EndProcess.h"
+#include "common/FileUtil.h"
 #include "common/StrX.h"
 #include "common/StringUtil.h"
 
@@ -174,19 +175,28 @@ int TarvinoDomParser::Parse(const char* source, bool isBuffer) {
   // Each parse is judged on its own errors, never on an earlier one's.
   kit_->reporter.resetErrors();
   last_error_.clear();
+  // A file is read here, not by the parser, so that a named pipe or a device
+  // under the name is refused instead of read without end.
+  std::string file_text;
+  if (!isBuffer) {
+    if (const int rc = ReadRegularFile(source, file_text); rc != 0) {
+      last_error_ = std::string(rc == -2 ? "not a regular file: "
+                                         : "cannot read the file: ") +
+                    source;
+      return -1;
+    }
+  }
+  const char* text = isBuffer ? source : file_text.c_str();
+  const std::size_t length = isBuffer ? std::strlen(source) : file_text.size();
   bool threw = false;
   try {
-    if (isBuffer) {
-      // The name given as XMLCh: a narrow one is transcoded through the
-      // local code page on every parse, which in a fresh request process
-      // faults in pages of the transcoding library.
-      static constexpr XMLCh kBufferId[] = u"TarvinoFakeSystem";
-      MemBufInputSource input(reinterpret_cast<const XMLByte*>(source),
-                              std::strlen(source), kBufferId);
-      kit_->parser.parse(input);
-    } else {
-      kit_->parser.parse(source);
-    }
+    // The name given as XMLCh: a narrow one is transcoded through the local
+    // code page on every parse, which in a fresh request process faults in
+    // pages of the transcoding library.
+    static constexpr XMLCh kBufferId[] = u"TarvinoFakeSystem";
+    MemBufInputSource input(reinterpret_cast<const XMLByte*>(text), length,
+                            kBufferId);
+    kit_->parser.parse(input);
   } catch (const XMLException& e) {
     std::cerr << "An error occurred during parsing\n   Message: "
               << StrX(e.getMessage()).localForm() << std::endl;

@@ -1,7 +1,7 @@
 #include "dserver/PLOX_t.h"
 
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <xercesc/dom/DOMNodeList.hpp>
 
@@ -10,6 +10,7 @@
 #include "common/Conversion.h"
 #include "common/Cparameter_t.h"
 #include "common/DUAttribute.h"
+#include "common/FileUtil.h"
 #include "common/SocketIO.h"
 #include "common/TarvinoDomParser.h"
 #include "dserver/ServerConfig.h"
@@ -131,11 +132,12 @@ void PLOX_t::print_PLOX() {
 }
 
 int PLOX_t::parse_PLOX_Conf(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (ReadRegularFile(path, text) != 0) {
     std::cerr << "File open error:" << path << std::endl;
     return -1;
   }
+  std::istringstream in(std::move(text));
   members.clear();
   current = members.end();
   std::string line;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +62,17 @@ TEST(HanjaReadingTable, FirstLineWithoutByteOrderMarkAndMissingFile) {
 
   EXPECT_EQ(LoadHanjaTable((dir.str() + "/missing").c_str()), 0);
   EXPECT_EQ(Readings(0x3400), "<none>");
+
+  // Neither table is waited on or read without end in a pipe's or a
+  // device's place.
+  const std::string pipe = dir.str() + "/pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadHanjaTable(pipe.c_str()), 0);
+  EXPECT_EQ(LoadHanjaTable("/dev/zero"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            pipe + " is not a regular file; it was not read\n"
+                   "/dev/zero is not a regular file; it was not read\n");
 }
 
 TEST(HanjaReadingTable, GeneratedFileLoads) {

@@ -159,3 +159,34 @@ TEST_F(FileUtilTest, ReadFileDecompressesGzip) {
 }
 
 }  // namespace
+
+// Every reader by name refuses what is not a regular file, at once: a named
+// pipe nobody writes into, a device that never ends, a directory.
+TEST_F(FileUtilTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  fs::create_directories(Path("dir"));
+  Touch("plain");
+  const struct {
+    std::string name;
+    int status;
+    bool said;
+  } rows[] = {
+      {"pipe", -2, true}, {"zero", -2, true}, {"dir", -2, true},
+      {"missing", -1, false}, {"plain", 0, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = "stale";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadRegularFile(Path(row.name), text), row.status);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text, row.status == 0 ? "x" : "");
+    EXPECT_EQ(err, row.said ? Path(row.name) + " is not a regular file; it was not read\n"
+                            : "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(util_.ReadFile2(Path(row.name), text), row.status == 0 ? 0 : -1);
+    EXPECT_EQ(util_.ReadFile(Path(row.name), text), row.status == 0 ? 0 : -1);
+    testing::internal::GetCapturedStderr();
+  }
+}

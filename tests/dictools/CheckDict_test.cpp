@@ -221,6 +221,33 @@ TEST_F(CheckDictTest, TheLockOfAnotherProcess) {
                          kCnAgrees);
 }
 
+TEST_F(CheckDictTest, APipeOrADeviceInADictionarysPlaceIsRefusedAtOnce) {
+  // The main dictionary is required: the run ends; a tail text is not.
+  const struct {
+    const char* name;
+    bool fifo;
+    int status;
+  } rows[] = {{"DICMAIN.DIC", true, 1}, {"DICPTAIL.CON", false, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = file(row.name).string();
+    const Bytes pristine = ReadBytes(path);
+    fs::remove(path);
+    if (row.fifo)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    else
+      fs::create_symlink("/dev/zero", path);
+    ProgramResult run = CheckDict({root_.str()});
+    EXPECT_EQ(run.exit_status, row.status) << run.out;
+    EXPECT_NE(run.err.find(path + " is not a regular file; it was not read\n"),
+              std::string::npos)
+        << run.err;
+    fs::remove(path);
+    WriteBytes(path, pristine);
+    DropDict();
+  }
+}
+
 TEST_F(CheckDictTest, CommandLine) {
   const std::string usage = "Usage: tarvino_check_dict [TARVINO_ROOT]\n";
   const std::vector<std::string> refused[] = {

@@ -1,29 +1,10 @@
 #include "IDX/IDX.2001/HanjaTableFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
-#include "common/UniqueFd.h"
+#include "common/FileUtil.h"
 
 namespace {
-
-bool ReadAll(const char* path, std::string& out) {
-  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,7 +18,7 @@ int HexDigit(char c) {
 bool ForEachHanjaTableLine(const char* path,
                            const std::function<bool(std::string_view)>& line) {
   std::string text;
-  if (!ReadAll(path, text)) return false;
+  if (ReadRegularFile(path, text) != 0) return false;
   std::string_view rest(text);
   while (!rest.empty()) {
     const std::size_t nl = rest.find('\n');

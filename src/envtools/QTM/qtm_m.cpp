@@ -76,11 +76,7 @@ int qtm_m::read_env_stat_file(const std::string& directory,
   std::string path;
   if (const int rc = RecordPath(directory, path); rc != 0) return rc;
   // A named pipe under the record's name would hold the tool for ever.
-  UniqueFd fd(OpenRegularFile(path));
-  if (fd.get() == -2) {
-    std::cerr << path << " is not a regular file; it was not read"
-              << std::endl;
-  }
+  UniqueFd fd(OpenRegularFileSaying(path));
   if (!fd) return QTM_ERR_ENV_STAT_READ;
 
   // Bytes the file lacks keep the value of a fresh record {0, false}.

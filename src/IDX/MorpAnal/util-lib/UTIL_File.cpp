@@ -8,6 +8,8 @@
 #include <string>
 
 #include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
+#include "common/FileUtil.h"
+#include "common/UniqueFd.h"
 
 int UTIL_FileOpen(const char* name, int open_mode, int fail_mode,
                   int file_mode, std::FILE** fp) {
@@ -20,7 +22,17 @@ int UTIL_FileOpen(const char* name, int open_mode, int fail_mode,
   }
   // glibc has no "t"; text and bytes are the same there, so only "b" is kept.
   if (file_mode == UTIL_BINARY && !mode.empty()) mode += 'b';
-  *fp = mode.empty() ? nullptr : std::fopen(name, mode.c_str());
+  *fp = nullptr;
+  if (open_mode == UTIL_READ) {
+    // Dictionaries are read by every request process: a named pipe or a
+    // device in a dictionary's place must be refused, not waited on or read
+    // without end.
+    UniqueFd fd(OpenRegularFileSaying(name));
+    if (fd) *fp = ::fdopen(fd.get(), mode.c_str());
+    if (*fp != nullptr) fd.release();
+  } else if (!mode.empty()) {
+    *fp = std::fopen(name, mode.c_str());
+  }
   if (*fp != nullptr) return 1;
   if (fail_mode == UTIL_EXIT_ON_FAIL) UTIL_Exit(1, {});
   return 0;

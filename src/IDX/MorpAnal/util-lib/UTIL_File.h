@@ -26,7 +26,8 @@ enum UTIL_MODE {
 };
 
 // 1 on success; 0 when the file cannot be opened with UTIL_RETURN_ON_FAIL
-// (or the open mode is unknown).
+// (or the open mode is unknown). A file opened to read must be a regular
+// one: anything else is refused at once with a line naming it.
 int UTIL_FileOpen(const char* name, int open_mode, int fail_mode,
                   int file_mode, std::FILE** fp);
 void UTIL_FileClose(std::FILE* fp);
