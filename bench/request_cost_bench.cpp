@@ -3,8 +3,9 @@
 // a small answer. One row per body shape and size (1 MB, 16 MB and the
 // largest body that the bounds and the frame limit accept); each request
 // runs in a child forked before the body is made, as dtarvinod forks one
-// per connection, and its peak resident set comes from wait4. The row
-// "floor" is the same child serving CHECK_STATUS: what every request costs.
+// per connection, and its peak resident set comes from wait4, also as a
+// multiple of the body. The row "floor" is the same child serving
+// CHECK_STATUS: what every request costs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -90,6 +91,27 @@ std::vector<Shape> Shapes() {
          return Envelope("RETRIEVE", tag + "/>");
        },
        kMessageLimits.attributes * kAttributeBytes},
+      // Elements of 250 attributes each, as many as the message takes.
+      {"attributes_spread",
+       [](std::size_t bytes) {
+         const std::string tag = [] {
+           std::string t = "<Query";
+           char attribute[32];
+           for (int i = 0; i < 250; ++i) {
+             std::snprintf(attribute, sizeof attribute, " a%07d=\"\"", i);
+             t += attribute;
+           }
+           return t + "/>";
+         }();
+         return Envelope("RETRIEVE", Repeat(tag, bytes / tag.size()));
+       },
+       kMessageLimits.total_attributes * kAttributeBytes},
+      // One attribute whose value is the whole body.
+      {"attribute_value",
+       [](std::size_t bytes) {
+         return Envelope("RETRIEVE", "<Query a=\"" + std::string(bytes, 'v') + "\"/>");
+       },
+       kMessageLimits.attribute_bytes},
       // Elements nested in one another.
       {"depth",
        [](std::size_t bytes) {
@@ -162,6 +184,9 @@ Outcome RunOne(const std::function<std::string()>& make_body) {
   return outcome;
 }
 
+// The peak of the request that does nothing, taken by the first row.
+long floor_kib = 0;
+
 void Report(benchmark::State& state, const std::function<std::string()>& make,
             std::size_t bytes) {
   long peak = 0;
@@ -173,8 +198,16 @@ void Report(benchmark::State& state, const std::function<std::string()>& make,
     refused = refused || o.refused;
     failed = failed || !o.ok;
   }
+  if (bytes == 0) floor_kib = peak;
   state.counters["body_MB"] = static_cast<double>(bytes) / kMB;
   state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+  // What a body costs the request process, as a multiple of its size: all
+  // of its peak, and what the peak adds to the floor's.
+  if (bytes > 0) {
+    state.counters["peak_x_body"] = static_cast<double>(peak) * 1024 / bytes;
+    state.counters["added_x_body"] =
+        static_cast<double>(peak - floor_kib) * 1024 / bytes;
+  }
   state.counters["refused"] = refused ? 1 : 0;
   state.counters["failed"] = failed ? 1 : 0;
 }

@@ -24,6 +24,8 @@ std::string CheckMessageBounds(std::string_view text,
                                const MessageLimits& limits) {
   std::size_t nodes = 0;
   std::size_t depth = 0;
+  std::size_t all_attributes = 0;
+  std::size_t attribute_bytes = 0;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
@@ -59,7 +61,12 @@ std::string CheckMessageBounds(std::string_view text,
         if (c == '"' || c == '\'') {
           if (++attributes > limits.attributes)
             return Over("attributes in one element", limits.attributes);
+          if (++all_attributes > limits.total_attributes)
+            return Over("attributes", limits.total_attributes);
           const std::size_t close = text.find(c, i + 1);
+          attribute_bytes += (close == npos ? n : close) - (i + 1);
+          if (attribute_bytes > limits.attribute_bytes)
+            return Over("bytes of attribute values", limits.attribute_bytes);
           i = close == npos ? n : close + 1;
           continue;
         }

@@ -1,7 +1,8 @@
 // MessageBounds: what one protocol message may cost before a DOM tree is
 // built from it. A linear byte scan counts the markup nodes (elements,
 // comments, processing instructions, CDATA sections), the attributes of
-// each start tag and the nesting depth, and refuses a text past the limits.
+// each start tag and of the whole text, the bytes of their values and the
+// nesting depth, and refuses a text past the limits.
 // The scan does not judge well-formedness (the parser does that after it);
 // it only keeps a text that a parser would turn into gigabytes or minutes
 // away from the parser. Pure functions; safe from any thread.
@@ -16,6 +17,8 @@ struct MessageLimits {
   std::size_t nodes;       // markup nodes in the whole text
   std::size_t attributes;  // attributes of one start tag
   std::size_t depth;       // elements open at once
+  std::size_t total_attributes;  // attributes in the whole text
+  std::size_t attribute_bytes;   // bytes of all attribute values together
 };
 
 // The largest message of the protocol nests about eight elements deep,
@@ -24,7 +27,11 @@ struct MessageLimits {
 // nodes. A DOM node costs a few hundred bytes, so these limits keep the tree
 // of one message within a few hundred megabytes, and the parser's
 // duplicate-attribute check (quadratic in the attributes of a tag) short.
-inline constexpr MessageLimits kMessageLimits{1000000, 256, 256};
+// An attribute costs the tree about fifty times the bytes it takes in the
+// text, so the attributes of the whole message are bounded too, in number
+// and in value bytes: no writer of the protocol needs any.
+inline constexpr MessageLimits kMessageLimits{1000000, 256, 256, 10000,
+                                              std::size_t{1} << 20};
 
 // Empty when the text keeps within the limits, else one line saying which
 // limit it passed.

@@ -15,7 +15,7 @@ std::string Repeat(const std::string& piece, int n) {
 }
 
 TEST(MessageBounds, CountsNodesAttributesAndDepth) {
-  const MessageLimits limits{10, 3, 4};
+  const MessageLimits limits{10, 3, 4, 5, 8};
   struct Row {
     const char* name;
     std::string text;
@@ -35,6 +35,14 @@ TEST(MessageBounds, CountsNodesAttributesAndDepth) {
       {"four attributes", "<a w=\"0\" x=\"1\" y='2' z=\"3\"/>",
        "more than 3 attributes in one element"},
       {"'>' and quotes inside values", "<a x=\"'>'\" y='\">'/><b/>", ""},
+      {"five attributes in all", "<a x=\"\" y=\"\"/><b x=\"\" y=\"\" z=\"\"/>", ""},
+      {"six attributes in all", "<a x=\"\" y=\"\"/><b x=\"\" y=\"\" z=\"\"/><c x=''/>",
+       "more than 5 attributes"},
+      {"eight bytes of values", "<a x=\"1234\"/><b y='5678'/>", ""},
+      {"nine bytes of values", "<a x=\"1234\"/><b y='56789'/>",
+       "more than 8 bytes of attribute values"},
+      {"a value cut short counts to the end", "<a x=\"123456789", 
+       "more than 8 bytes of attribute values"},
       {"four open at once", "<a><b><c><d/></c></b></a>", ""},
       {"five open at once", "<a><b><c><d><e></e></d></c></b></a>",
        "more than 4 elements nested"},
@@ -53,6 +61,11 @@ TEST(MessageBounds, TheProtocolsLimitsRefuseThePathologicalShapes) {
   EXPECT_EQ(CheckMessageBounds("<a" + Repeat(" x=\"\"", 257) + "/>"),
             "more than 256 attributes in one element");
   EXPECT_EQ(CheckMessageBounds(Repeat("<a>", 257)), "more than 256 elements nested");
+  // Many elements, each within its own bound, and one long value.
+  EXPECT_EQ(CheckMessageBounds(Repeat("<a" + Repeat(" x=\"\"", 250) + "/>", 41)),
+            "more than 10000 attributes");
+  EXPECT_EQ(CheckMessageBounds("<a x=\"" + std::string((1 << 20) + 1, 'v') + "\"/>"),
+            "more than 1048576 bytes of attribute values");
 }
 
 }  // namespace

@@ -137,6 +137,11 @@ TEST_F(DtarvinodServing, PathologicalBodiesAreRefusedAndLoggedInPart) {
        "more than 256 attributes in one element"},
       {retrieve(repeat("<a>", 300) + repeat("</a>", 300)),
        "more than 256 elements nested"},
+      // Each element within its own bound: the message's total stops it.
+      {retrieve(repeat("<Query" + repeat(" a=\"\"", 250) + "/>", 1000)),
+       "more than 10000 attributes"},
+      {retrieve("<Query a=\"" + std::string(2 << 20, 'v') + "\"/>"),
+       "more than 1048576 bytes of attribute values"},
   };
   for (const Row& row : rows) {
     EXPECT_TRUE(Has(Ask(files_.port(), row.body), "<Errcode>-1102</Errcode>"))
