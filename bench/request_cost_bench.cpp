@@ -56,8 +56,16 @@ constexpr std::size_t kEnvelopeNodes = 6;
 constexpr std::size_t kEnvelopeDepth = 3;
 
 const std::string kTableName = "<Table_Name/>";
-const std::string kComment = "<!---->";
 constexpr std::size_t kAttributeBytes = 12;
+
+// One piece of markup repeated, up to `nodes` nodes in the whole message.
+Shape Repeated(const char* name, const std::string& piece, std::size_t nodes) {
+  return {name,
+          [piece](std::size_t bytes) {
+            return Envelope("RETRIEVE", Repeat(piece, bytes / piece.size()));
+          },
+          (nodes - kEnvelopeNodes) * piece.size()};
+}
 
 std::vector<Shape> Shapes() {
   return {
@@ -69,16 +77,12 @@ std::vector<Shape> Shapes() {
        },
        kMaxRequestBody - 200},
       // Empty list entries, each a record field.
-      {"empty_elements",
-       [](std::size_t bytes) {
-         return Envelope("RETRIEVE", Repeat(kTableName, bytes / kTableName.size()));
-       },
-       (kMessageLimits.nodes - kEnvelopeNodes) * kTableName.size()},
-      {"comments",
-       [](std::size_t bytes) {
-         return Envelope("RETRIEVE", Repeat(kComment, bytes / kComment.size()));
-       },
-       (kMessageLimits.nodes - kEnvelopeNodes) * kComment.size()},
+      Repeated("empty_elements", kTableName, kMessageLimits.sparse),
+      Repeated("comments", "<!---->", kMessageLimits.sparse),
+      // As dense as a large message may be: an empty element, or one with a
+      // text (a second node the scan does not count), in 16 bytes each.
+      Repeated("dense_elements", "<Table_Name123/>", kMessageLimits.nodes),
+      Repeated("dense_texts", "<a>123456789</a>", kMessageLimits.nodes),
       // Attributes of one element, 12 bytes each.
       {"attributes",
        [](std::size_t bytes) {

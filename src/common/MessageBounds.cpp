@@ -1,5 +1,6 @@
 #include "common/MessageBounds.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,7 +15,7 @@ std::size_t Past(std::string_view text, std::size_t from,
   return at == npos ? text.size() : at + end.size();
 }
 
-std::string Over(const char* what, std::size_t limit) {
+std::string Over(const std::string& what, std::size_t limit) {
   return std::string("more than ") + std::to_string(limit) + " " + what;
 }
 
@@ -28,6 +29,13 @@ std::string CheckMessageBounds(std::string_view text,
   std::size_t attribute_bytes = 0;
   std::size_t i = 0;
   const std::size_t n = text.size();
+  const std::size_t dense =
+      std::max(limits.sparse, n / std::max<std::size_t>(limits.bytes_per_node, 1));
+  const auto too_dense = [&] { return nodes + all_attributes > dense; };
+  const auto dense_refusal = [&] {
+    return Over("markup nodes and attributes in " + std::to_string(n) + " bytes",
+                dense);
+  };
   while (i < n) {
     const void* lt = std::memchr(text.data() + i, '<', n - i);
     if (lt == nullptr) break;
@@ -63,6 +71,7 @@ std::string CheckMessageBounds(std::string_view text,
             return Over("attributes in one element", limits.attributes);
           if (++all_attributes > limits.total_attributes)
             return Over("attributes", limits.total_attributes);
+          if (too_dense()) return dense_refusal();
           const std::size_t close = text.find(c, i + 1);
           attribute_bytes += (close == npos ? n : close) - (i + 1);
           if (attribute_bytes > limits.attribute_bytes)
@@ -78,6 +87,7 @@ std::string CheckMessageBounds(std::string_view text,
         return Over("elements nested", limits.depth);
     }
     if (nodes > limits.nodes) return Over("markup nodes", limits.nodes);
+    if (too_dense()) return dense_refusal();
   }
   return {};
 }

@@ -2,7 +2,8 @@
 // built from it. A linear byte scan counts the markup nodes (elements,
 // comments, processing instructions, CDATA sections), the attributes of
 // each start tag and of the whole text, the bytes of their values and the
-// nesting depth, and refuses a text past the limits.
+// nesting depth, and refuses a text past the limits or one whose markup is
+// too dense for its size.
 // The scan does not judge well-formedness (the parser does that after it);
 // it only keeps a text that a parser would turn into gigabytes or minutes
 // away from the parser. Pure functions; safe from any thread.
@@ -10,6 +11,7 @@
 #define TARVINO_COMMON_MESSAGEBOUNDS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,10 @@ struct MessageLimits {
   std::size_t depth;       // elements open at once
   std::size_t total_attributes;  // attributes in the whole text
   std::size_t attribute_bytes;   // bytes of all attribute values together
+  // Markup nodes and attributes together: any text may hold `sparse` of
+  // them; past that, one for every `bytes_per_node` bytes of the text.
+  std::size_t sparse = SIZE_MAX;
+  std::size_t bytes_per_node = 1;
 };
 
 // The largest message of the protocol nests about eight elements deep,
@@ -29,9 +35,13 @@ struct MessageLimits {
 // duplicate-attribute check (quadratic in the attributes of a tag) short.
 // An attribute costs the tree about fifty times the bytes it takes in the
 // text, so the attributes of the whole message are bounded too, in number
-// and in value bytes: no writer of the protocol needs any.
-inline constexpr MessageLimits kMessageLimits{1000000, 256, 256, 10000,
-                                              std::size_t{1} << 20};
+// and in value bytes: no writer of the protocol needs any. A node or an
+// attribute of the tree costs about 300 bytes however short its markup, so
+// a large message must average 16 bytes of text for each, as every message
+// of the protocol does (its shortest element, an empty "<Table_Name/>",
+// takes 13): the tree then stays within about twenty times the text.
+inline constexpr MessageLimits kMessageLimits{
+    1000000, 256, 256, 10000, std::size_t{1} << 20, 65536, 16};
 
 // Empty when the text keeps within the limits, else one line saying which
 // limit it passed.

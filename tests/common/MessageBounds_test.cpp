@@ -55,14 +55,40 @@ TEST(MessageBounds, CountsNodesAttributesAndDepth) {
     EXPECT_EQ(CheckMessageBounds(row.text, limits), row.refusal) << row.name;
 }
 
+// Markup too dense for its text: a tree costs some hundred bytes a node,
+// however short the node's markup.
+TEST(MessageBounds, LargeTextsMustNotBeDenserThanTheBoundAllows) {
+  const MessageLimits limits{1000, 100, 10, 1000, 1000, 8, 5};
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string refusal;
+  };
+  const Row rows[] = {
+      {"small texts may be dense", Repeat("<a/>", 8), ""},
+      {"dense past the free count", Repeat("<a/>", 9),
+       "more than 8 markup nodes and attributes in 36 bytes"},
+      {"seven bytes a node", Repeat("<a/>", 40) + std::string(120, ' '), ""},
+      {"attributes count", "<a" + Repeat(" x=''", 10) + "/>",
+       "more than 10 markup nodes and attributes in 54 bytes"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(CheckMessageBounds(row.text, limits), row.refusal) << row.name;
+  // The protocol's own shortest element, repeated, is too dense at scale.
+  const std::string dense = Repeat("<Table_Name/>", 100000);
+  EXPECT_EQ(CheckMessageBounds(dense), "more than 81250 markup nodes and attributes in "
+                                       "1300000 bytes");
+  EXPECT_EQ(CheckMessageBounds(Repeat("<Table_Name>QQ==</Table_Name>", 100000)), "");
+}
+
 TEST(MessageBounds, TheProtocolsLimitsRefuseThePathologicalShapes) {
-  EXPECT_EQ(CheckMessageBounds(Repeat("<a/>", 1000001)),
+  EXPECT_EQ(CheckMessageBounds(Repeat("<Table_Name>QQ==</Table_Name>", 1000001)),
             "more than 1000000 markup nodes");
   EXPECT_EQ(CheckMessageBounds("<a" + Repeat(" x=\"\"", 257) + "/>"),
             "more than 256 attributes in one element");
   EXPECT_EQ(CheckMessageBounds(Repeat("<a>", 257)), "more than 256 elements nested");
   // Many elements, each within its own bound, and one long value.
-  EXPECT_EQ(CheckMessageBounds(Repeat("<a" + Repeat(" x=\"\"", 250) + "/>", 41)),
+  EXPECT_EQ(CheckMessageBounds(Repeat("<a" + Repeat(" x=\"1234567890123456\"", 250) + "/>", 41)),
             "more than 10000 attributes");
   EXPECT_EQ(CheckMessageBounds("<a x=\"" + std::string((1 << 20) + 1, 'v') + "\"/>"),
             "more than 1048576 bytes of attribute values");

@@ -130,15 +130,17 @@ TEST_F(DtarvinodServing, PathologicalBodiesAreRefusedAndLoggedInPart) {
     std::string body;
     std::string why;
   };
+  const std::string dense = retrieve(repeat("<Table_Name/>", 1000000));
   const Row rows[] = {
-      {retrieve(repeat("<Table_Name/>", 1000000)),
-       "more than 1000000 markup nodes"},
+      {dense, "more than " + std::to_string(dense.size() / 16) +
+                  " markup nodes and attributes in " +
+                  std::to_string(dense.size()) + " bytes"},
       {retrieve("<Query" + repeat(" a=\"\"", 257) + "/>"),
        "more than 256 attributes in one element"},
       {retrieve(repeat("<a>", 300) + repeat("</a>", 300)),
        "more than 256 elements nested"},
       // Each element within its own bound: the message's total stops it.
-      {retrieve(repeat("<Query" + repeat(" a=\"\"", 250) + "/>", 1000)),
+      {retrieve(repeat("<Query" + repeat(" a=\"1234567890123456\"", 250) + "/>", 100)),
        "more than 10000 attributes"},
       {retrieve("<Query a=\"" + std::string(2 << 20, 'v') + "\"/>"),
        "more than 1048576 bytes of attribute values"},
