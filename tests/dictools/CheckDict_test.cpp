@@ -222,12 +222,11 @@ TEST_F(CheckDictTest, TheLockOfAnotherProcess) {
 }
 
 TEST_F(CheckDictTest, APipeOrADeviceInADictionarysPlaceIsRefusedAtOnce) {
-  // The main dictionary is required: the run ends; a tail text is not.
+  // A required file ends the run; a tail text fails its load.
   const struct {
     const char* name;
     bool fifo;
-    int status;
-  } rows[] = {{"DICMAIN.DIC", true, 1}, {"DICPTAIL.CON", false, 0}};
+  } rows[] = {{"DICMAIN.DIC", true}, {"DICPTAIL.CON", false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string path = file(row.name).string();
@@ -238,7 +237,7 @@ TEST_F(CheckDictTest, APipeOrADeviceInADictionarysPlaceIsRefusedAtOnce) {
     else
       fs::create_symlink("/dev/zero", path);
     ProgramResult run = CheckDict({root_.str()});
-    EXPECT_EQ(run.exit_status, row.status) << run.out;
+    EXPECT_EQ(run.exit_status, 1) << run.out;
     EXPECT_NE(run.err.find(path + " is not a regular file; it was not read\n"),
               std::string::npos)
         << run.err;
