@@ -60,17 +60,20 @@ TEST(DtarvinodSpecialFiles, StartUpRefusesAPipeForTheConfigurationOrMembers) {
   }
 }
 
-TEST(DtarvinodSpecialFiles, RequestProcessesRefuseADictionaryThatIsNoFile) {
+TEST(DtarvinodSpecialFiles, ADictionaryThatIsNoFileIsRefused) {
+  // The server loads the dictionaries once before it accepts: one the
+  // loader refuses stops the start; the user dictionary is optional, so it is
+  // refused again by every request process, which still answers.
   const struct {
     const char* file;
     bool fifo;
-    bool answered;  // the request process still answers
+    bool starts;
   } rows[] = {
-      {"DICMAIN.DIC", true, false},  // a missing main dictionary ends it
+      {"DICMAIN.DIC", true, false},
       {"DICJOSA.DIC", false, false},
-      {"DICNTAIL.CON", true, true},
-      {"DICCN.DIC", false, true},
-      {"USERDIC.DIC", false, true},  // optional: a load without it
+      {"DICNTAIL.CON", true, false},
+      {"DICCN.DIC", false, false},
+      {"USERDIC.DIC", false, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
@@ -79,10 +82,16 @@ TEST(DtarvinodSpecialFiles, RequestProcessesRefuseADictionaryThatIsNoFile) {
     ASSERT_EQ("", files.dictionary_error());
     const std::string path = files.root() + "/lib/k_dic/" + row.file;
     Replace(path, row.fifo);
+    if (!row.starts) {
+      ProgramResult run = RunProgram(BinPath("dtarvinod"), {files.WriteConfig()});
+      EXPECT_EQ(run.exit_status, 1) << run.out;
+      EXPECT_NE(run.err.find(Refused(path)), std::string::npos) << run.err;
+      continue;
+    }
     RunningServer server(BinPath("dtarvinod"), files.WriteConfig());
     ASSERT_TRUE(server.ready()) << server.Output();
-    const auto answer = Ask(files.port(), RequestText("CHECK_STATUS"));
-    EXPECT_EQ(answer.has_value(), row.answered) << server.Output();
+    EXPECT_TRUE(Ask(files.port(), RequestText("CHECK_STATUS")).has_value())
+        << server.Output();
     EXPECT_TRUE(WaitFor([&] {
       return server.Output().find(Refused(path)) != std::string::npos;
     })) << server.Output();
