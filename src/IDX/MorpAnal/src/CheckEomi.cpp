@@ -170,37 +170,22 @@ bool SkipEu(const EndingWord& w, int& p, int& chk) {
 
 enum class Ending { kNone, kDone, kRefused };
 
-// Pre-final endings, then a nominaliser or a final ending, on w with the
-// ending starting after u[0] (chk 0) or with u[0]'s final (chk 1). After an
-// auxiliary the 셔 rule needs a following syllable, an epenthetic 으 is
-// skipped wherever it stands, and a nominaliser shape is not tried again as
-// a final ending.
-Ending AnalyseEnding(AnalysisWorkspace& ws, EndingWord& w, int chk, bool after_auxiliary) {
-  int p = 0;
-  bool eu_may_follow = after_auxiliary;
-  if (chk == 0 && w.n() > 0) {
-    const HANGUL next = w.u[1];
-    if (const tPREEOMI* row = FindPreEomi(w.u + 1, w.n())) {
-      if (!AddFrom(ws, w.u, 1, 1 + row->len, false, "PRE_EOMI")) return Ending::kNone;
-      p = row->len;
-      if (p == w.n()) return Ending::kNone;
-      if (row == &pre_eomi[kPreEomiSi] && Is(w.u[p + 1], U'아')) return Ending::kRefused;
-      eu_may_follow = true;
-    } else if (next.cho() == kInitialSiot && next.jung() == kVowelI && HasFinal(next)) {
-      // 신, 실: the honorific 시 carrying the ending's first consonant.
-      if (!AddSyllable(ws, U'시', "PRE_EOMI")) return Ending::kNone;
-      p = 1;
-      chk = 1;
-    } else if (Is(next, U'셔') &&
-               ((w.n() == 1 && !after_auxiliary) ||
-                (w.n() >= 2 && InSet(w.u[2], {U'야', U'서', U'도', U'요'})))) {
-      // 셔 = 시 + 어: the 어 starts the ending.
-      if (!AddSyllable(ws, U'시', "PRE_EOMI")) return Ending::kNone;
-      w.u[1] = HangulOfSyllable(U'시');
-      if (!w.Insert(2, HangulOfSyllable(U'어'))) return Ending::kNone;
-      p = 1;
-    }
-  }
+// A final ending from the dictionary: w's units after u[p], or from u[p]'s
+// final (chk 1).
+Ending EndingFromDictionary(AnalysisWorkspace& ws, const EndingWord& w, int p, int chk) {
+  JEDIC_RESULT res[kMaxJeDicResults];
+  std::uint16_t count = 0;
+  if (SearchEomiDic(w.u + p, w.n() - p, chk, res, &count) != 1) return Ending::kNone;
+  return AddFrom(ws, w.u, p + 1, w.size, chk != 0, CodeLabel('E', res, count).c_str())
+             ? Ending::kDone
+             : Ending::kNone;
+}
+
+// What follows u[p]: a nominaliser or a final ending, after an epenthetic 으
+// when one may stand there. After an auxiliary a nominaliser shape is not
+// tried again as a final ending.
+Ending FinalPart(AnalysisWorkspace& ws, EndingWord& w, int p, int chk, bool eu_may_follow,
+                 bool after_auxiliary) {
   if (eu_may_follow && chk == 0 && p < w.n() && IsEu(w.u[p + 1]) && HasFinal(w.u[p]) &&
       w.u[p].jong() != kFinalRieul) {
     if (!SkipEu(w, p, chk)) return Ending::kNone;
@@ -223,13 +208,46 @@ Ending AnalyseEnding(AnalysisWorkspace& ws, EndingWord& w, int chk, bool after_a
     Truncate(ws, before_nominaliser);
     if (after_auxiliary) return Ending::kNone;
   }
+  return EndingFromDictionary(ws, w, p, chk);
+}
 
-  JEDIC_RESULT res[kMaxJeDicResults];
-  std::uint16_t count = 0;
-  if (SearchEomiDic(w.u + p, w.n() - p, chk, res, &count) != 1) return Ending::kNone;
-  return AddFrom(ws, w.u, p + 1, w.size, chk != 0, CodeLabel('E', res, count).c_str())
-             ? Ending::kDone
-             : Ending::kNone;
+// Pre-final endings, then a nominaliser or a final ending, on w with the
+// ending starting after u[0] (chk 0) or with u[0]'s final (chk 1). After an
+// auxiliary the 셔 rule needs a following syllable and an epenthetic 으 is
+// skipped wherever it stands.
+Ending AnalyseEnding(AnalysisWorkspace& ws, EndingWord& w, int chk, bool after_auxiliary) {
+  if (chk == 0 && w.n() > 0) {
+    const HANGUL next = w.u[1];
+    if (const tPREEOMI* row = FindPreEomi(w.u + 1, w.n())) {
+      const UWORD before_pre_eomi = ws.Morpheme_Index;
+      if (!AddFrom(ws, w.u, 1, 1 + row->len, false, "PRE_EOMI")) return Ending::kNone;
+      const int p = row->len;
+      if (p < w.n()) {
+        if (row == &pre_eomi[kPreEomiSi] && Is(w.u[p + 1], U'아')) return Ending::kRefused;
+        const Ending e = FinalPart(ws, w, p, 0, true, after_auxiliary);
+        if (e != Ending::kNone) return e;
+      }
+      // Endings such as 더라도 begin with the syllables of a pre-final
+      // ending: when the pre-final reading leaves no ending, the whole rest
+      // is looked up as one.
+      Truncate(ws, before_pre_eomi);
+      return EndingFromDictionary(ws, w, 0, 0);
+    }
+    if (next.cho() == kInitialSiot && next.jung() == kVowelI && HasFinal(next)) {
+      // 신, 실: the honorific 시 carrying the ending's first consonant.
+      if (!AddSyllable(ws, U'시', "PRE_EOMI")) return Ending::kNone;
+      return FinalPart(ws, w, 1, 1, false, after_auxiliary);
+    }
+    if (Is(next, U'셔') && ((w.n() == 1 && !after_auxiliary) ||
+                           (w.n() >= 2 && InSet(w.u[2], {U'야', U'서', U'도', U'요'})))) {
+      // 셔 = 시 + 어: the 어 starts the ending.
+      if (!AddSyllable(ws, U'시', "PRE_EOMI")) return Ending::kNone;
+      w.u[1] = HangulOfSyllable(U'시');
+      if (!w.Insert(2, HangulOfSyllable(U'어'))) return Ending::kNone;
+      return FinalPart(ws, w, 1, 0, false, after_auxiliary);
+    }
+  }
+  return FinalPart(ws, w, 0, chk, after_auxiliary, after_auxiliary);
 }
 
 // The vowel 아 or 어 that follows a syllable of this vowel.
