@@ -10,13 +10,17 @@
 //  - adversarial compounds: words of up to 40 syllables that split into
 //    more chains of overlapping nouns (some of them code 93) than the split
 //    records,
+//  - compounds that never end: every string of two to four 가/나 is a
+//    noun, and the words of 가/나 end in 가힝, so no chain of nouns reaches
+//    their end,
 //  - unknown words with tails: words no dictionary entry begins, each ending
 //    in a noun or predicate tail of a generated tail dictionary,
 //  - irregular stems of each class and predicative nouns with derivational
 //    suffixes, on a dictionary of their own.
-// Targets: no word above 1 ms (2 ms for the adversarial compounds); 200,000
-// words per second on one core for the generated lists, 100,000 for the
-// unknown words with tails. Dictionaries are read into private memory.
+// Targets: no word above 1 ms (2 ms for either kind of adversarial
+// compound); 200,000 words per second on one core for the generated lists,
+// 100,000 for the unknown words with tails. Dictionaries are read into
+// private memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -274,6 +278,43 @@ void BM_AdversarialCompounds(benchmark::State& state) {
   RunWords(state, c.words);
 }
 
+// Compounds whose chains all end short of the word: every string of two to
+// four 가/나 is a noun, and 가나 repeated k times and closed by 가힝 (k = 1
+// to 19, the longest 40 syllables) splits into ever more chains, none of
+// which reaches 힝.
+struct DeadEndCompounds {
+  TempDir root;
+  PrivateDictionaries dics;
+  Words words;
+  DeadEndCompounds() {
+    std::string list;
+    for (int len = 2; len <= 4; ++len)
+      for (int bits = 0; bits < (1 << len); ++bits) {
+        std::vector<JO_CHAR> u;
+        for (int k = 0; k < len; ++k)
+          u.push_back(HangulOfSyllable((bits >> k & 1) != 0 ? U'나' : U'가'));
+        list += "MAIN " + UnitsToUtf8(u.data(), len) + " 32\n";
+      }
+    Require(GenerateDictionaries(list, root.str()));
+    Require(dics.Load(root.str()));
+    for (int k = 1; k <= 19; ++k) {
+      std::vector<JO_CHAR> w;
+      for (int i = 0; i < k; ++i) {
+        w.push_back(HangulOfSyllable(U'가'));
+        w.push_back(HangulOfSyllable(U'나'));
+      }
+      w.push_back(HangulOfSyllable(U'가'));
+      w.push_back(HangulOfSyllable(U'힝'));
+      words.push_back(w);
+    }
+  }
+};
+
+void BM_DeadEndCompounds(benchmark::State& state) {
+  static const DeadEndCompounds c;
+  RunWords(state, c.words);
+}
+
 // Irregular and derived predicates on a dictionary of their own: 1,000
 // active and stative predicative nouns with every derivational suffix form,
 // and irregular stems of each class with the forms their restorations read.
@@ -434,6 +475,7 @@ BENCHMARK(BM_IrregularAndDerivedPredicates);
 BENCHMARK(BM_FixtureGoldenWords);
 BENCHMARK(BM_LatticeStress);
 BENCHMARK(BM_AdversarialCompounds);
+BENCHMARK(BM_DeadEndCompounds);
 
 }  // namespace
 

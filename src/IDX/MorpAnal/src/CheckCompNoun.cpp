@@ -14,13 +14,12 @@ namespace {
 
 // The working tables bound the search: a word of 40 units cannot start more
 // candidates than the positions hold, but the overlapping nouns of one
-// position and their chains multiply, so vertices, successors and the stack
-// are cut quietly where the tables end.
+// position and their chains multiply, so vertices and successors are cut
+// quietly where the tables end.
 constexpr int kMaxPositions = 50;
 constexpr int kMaxVertices = 100;
 constexpr UWORD kEndOfVertices = 60000;
 constexpr int kMaxSuccessors = 19;  // a row of 20 ends with -1
-constexpr int kMaxStack = 100;
 // A split stops adding readings here, so one word of many overlapping nouns
 // leaves room in the table for the word's other readings.
 constexpr UWORD kMaxSplitReadings = 50;
@@ -40,13 +39,6 @@ struct Vertex {
   UWORD start_idx;
 };
 
-// add_level is part of the stack's record; no step of the split reads it.
-struct tSTACK {
-  DWORD node;
-  DWORD level;
-  DWORD add_level;
-};
-
 struct Split {
   explicit Split(AnalysisWorkspace& workspace) : ws(workspace) {}
   AnalysisWorkspace& ws;
@@ -63,6 +55,8 @@ struct Split {
   UWORD first_morpheme = 0;  // the caller's Morpheme_Index
   UWORD first_count = 0;     // the caller's morpheme count
   bool stopped = false;
+  // Positions from which no chain gives a reading.
+  bool fruitless[kMaxPositions] = {};
 
   int End(const Vertex& v) const { return v.start_idx + v.dic_result.len; }
 
@@ -181,29 +175,28 @@ struct Split {
     if (AddNounParticle(ws, w, n, q, c.jong)) Count();
   }
 
-  // One depth-first search from a vertex of position 0; the shortest
-  // successor ends on top of the stack and is explored first.
-  void Search(int root) {
-    tSTACK stack[kMaxStack];
-    int top = 0;
-    stack[top++] = {static_cast<DWORD>(root), 0, 0};
-    while (top > 0 && !stopped) {
-      const tSTACK e = stack[--top];
-      const Vertex& v = vertices[e.node];
-      if (!Place(v, static_cast<int>(e.level))) continue;
-      const int end = End(v);
-      if (end < n - 1 && v.dic_result.jong == 0) {
-        const Range& next = positions[end];
-        const int pushed = std::min(next.count, kMaxSuccessors);
-        for (int i = 0; i < pushed && top < kMaxStack; ++i)
-          stack[top++] = {static_cast<DWORD>(next.first + i), e.level + 1, 0};
-      }
-      if (end == n && v.dic_result.jong == 0) {
-        Count();
-      } else {
-        EndChain(v);
-      }
+  // The chains that start with vertex `node` at depth `level`, depth first:
+  // v is placed and its own ending tried before the chains that go on from
+  // its end, the shortest successor first. Whether any chain from a position
+  // ends in a reading depends on the position alone, so a position found to
+  // give none is not searched again: without that, a word whose chains
+  // overlap everywhere and never reach its end costs a visit per chain.
+  void Search(int node, int level) {
+    const Vertex& v = vertices[node];
+    if (!Place(v, level)) return;
+    const int end = End(v);
+    const bool goes_on = end < n - 1 && v.dic_result.jong == 0 && !fruitless[end];
+    if (end == n && v.dic_result.jong == 0) {
+      Count();
+    } else {
+      EndChain(v);
     }
+    if (!goes_on) return;
+    const Range& next = positions[end];
+    const UWORD readings = ws.MorpResult_Index;
+    for (int i = std::min(next.count, kMaxSuccessors) - 1; i >= 0 && !stopped; --i)
+      Search(next.first + i, level + 1);
+    if (!stopped && ws.MorpResult_Index == readings) fruitless[end] = true;
   }
 };
 
@@ -236,6 +229,6 @@ DWORD CheckCompNoun(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, HAN
   split.vertices[split.nvertices].start_idx = kEndOfVertices;
 
   for (int root = 0; root < split.positions[0].count && !split.stopped; ++root)
-    split.Search(split.positions[0].first + root);
+    split.Search(split.positions[0].first + root, 0);
   return ws.MorpResult_Index > first_reading ? 1 : 0;
 }
