@@ -1,16 +1,19 @@
-// The driver's word check and the index-word selection over hand-filled
-// analyses.
+// The driver's word check, the copies of text analyses into MorpResult and
+// the index-word selection over hand-filled analyses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "IDX/MorpAnal/src/MorpAnal.h"
 #include "support/AnalysisFormat.h"
+#include "support/DicGen.h"
 
 namespace {
 
@@ -59,6 +62,21 @@ std::string Select(const std::vector<std::vector<M>>& analyses,
   return IndexEntries(index);
 }
 
+// Text morpheme records (tUADMORP_ITEM, ITF_MORP_ITEM): EUC-KR text, and
+// the class letter or the tag.
+template <class Item, class Tag>
+void SetText(Item& item, const std::string& utf8, Tag tag) {
+  const std::string euc = ToEucKr(utf8);
+  ASSERT_LT(euc.size(), sizeof item.Morpheme) << utf8;
+  std::memcpy(item.Morpheme, euc.c_str(), euc.size() + 1);
+  if constexpr (std::is_same_v<Tag, char>) {
+    item.info = static_cast<UBYTE>(tag);
+  } else {
+    std::memset(item.info, 0, sizeof item.info);
+    std::memcpy(item.info, tag, std::min(std::strlen(tag), sizeof item.info));
+  }
+}
+
 }  // namespace
 
 TEST(CheckJohabStr, RefusesEveryIncompleteUnit) {
@@ -89,6 +107,50 @@ TEST(CheckJohabStr, RefusesEveryIncompleteUnit) {
   static JO_INDEX_WORD index;
   EXPECT_EQ(GetIndexFromOneWord(long_word.data(), 41, &index, 0), 0);
   EXPECT_EQ(GetIndexFromOneWord(long_word.data(), 0, &index, 0), 0);
+}
+
+TEST(CopyTextAnalyses, UserDictionaryAnswers) {
+  static tUADMORP_RESULT answers[2];
+  answers[0].nMorp = 2;
+  SetText(answers[0].MI[0], "학교", 'N');
+  SetText(answers[0].MI[1], "들", 'X');
+  answers[1].nMorp = 1;
+  SetText(answers[1].MI[0], "책", 'N');
+  ws.MorpResult_Index = 7;
+  ASSERT_EQ(CopyUserAnsDicResultToMorpResult(ws, answers, 2), 1);
+  EXPECT_EQ(Readings(ws.MorpResult, ws.MorpResult_Index), "학교/ncn+들/nuk ; 책/ncn");
+
+  // A text that has no Johab form (Hanja) leaves no analysis at all.
+  SetText(answers[1].MI[0], "韓", 'N');
+  EXPECT_EQ(CopyUserAnsDicResultToMorpResult(ws, answers, 2), 0);
+  EXPECT_EQ(ws.MorpResult_Index, 0);
+}
+
+TEST(CopyTextAnalyses, TextResultsKeepTheirTags) {
+  static ITF_MA_RESULT ma;
+  ma.MARes_num = 2;
+  ma.IMR[0].nMorp = 2;
+  SetText(ma.IMR[0].MI[0], "학교", "ncn");
+  SetText(ma.IMR[0].MI[1], "를", "jco");
+  ma.IMR[1].nMorp = 1;
+  // A tag that fills its field has no NUL: it is read to the field's end.
+  const std::string full(sizeof ma.IMR[1].MI[0].info, 'x');
+  SetText(ma.IMR[1].MI[0], "학교를", full.c_str());
+  ASSERT_EQ(CopyITFMAResultToMorpResult(ws, ma), 1);
+  EXPECT_EQ(Readings(ws.MorpResult, ws.MorpResult_Index), "학교/ncn+를/jco ; 학교를/" + full);
+
+  // A count beyond the record's 20 analyses copies the 20 it holds.
+  for (int i = 0; i < 20; ++i) {
+    ma.IMR[i].nMorp = 1;
+    SetText(ma.IMR[i].MI[0], "책", "ncn");
+  }
+  ma.MARes_num = 500;
+  ASSERT_EQ(CopyITFMAResultToMorpResult(ws, ma), 1);
+  EXPECT_EQ(ws.MorpResult_Index, 20);
+
+  SetText(ma.IMR[19].MI[0], "韓", "ncn");
+  EXPECT_EQ(CopyITFMAResultToMorpResult(ws, ma), 0);
+  EXPECT_EQ(ws.MorpResult_Index, 0);
 }
 
 TEST(FilterJOIndexWord, ReadingsPathsAndMergedCompounds) {
