@@ -21,6 +21,7 @@
 
 #include "support/DicGen.h"
 #include "support/FlockHolder.h"
+#include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/DicShmLock.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
@@ -443,6 +444,7 @@ TEST_F(DicLoadTest, CorruptFilesAreRefusedAndLeaveNoSegment) {
     uint32_t value;
     int status;          // exit status of the loading child
     int key;             // the segment that must not stay behind
+    uint32_t items = 0;  // with value a size: the node count written with it
   };
   const Case cases[] = {
       {"size disagrees with items", "DICMAIN.DIC", ga, 8, false, 4, 100, 0x30},
@@ -451,6 +453,11 @@ TEST_F(DicLoadTest, CorruptFilesAreRefusedAndLeaveNoSegment) {
       {"tail next outside the bucket", "DICNTAIL.DIC", deul, 0, true, 1, 255, 0x50},
       {"particle next outside the bucket", "DICJOSA.DIC", eul, 0, true, 0x80000001,
        1, -1},
+      // sizes that agree with their node counts, far past the end of the file
+      {"tail bucket of 4 GiB", "DICNTAIL.DIC", deul, 0, false, 0xFFFFFFF0, 255, 0x50,
+       0xFFFFFFF0 / kTailNodeBytes},
+      {"main bucket of 4 GiB", "DICMAIN.DIC", ga, 0, false, 0xFFFFFFF0, 100, 0x30,
+       0xFFFFFFF0 / kDicNodeBytes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -459,6 +466,7 @@ TEST_F(DicLoadTest, CorruptFilesAreRefusedAndLeaveNoSegment) {
     ASSERT_NE(h.size, 0u);
     std::size_t at = c.in_node ? h.start + c.field : c.bucket * kDicHeaderBytes + c.field;
     Patch(c.file, at, LE32(c.value));
+    if (c.items != 0) Patch(c.file, c.bucket * kDicHeaderBytes + 8, LE32(c.items));
     Outcome o = InChild([&] { return Load(dir_) + 100; });
     EXPECT_EQ(o.status, c.status);
     EXPECT_NE(o.out.find("Check the Dictionary version."), std::string::npos) << o.out;
@@ -508,6 +516,52 @@ TEST_F(DicLoadTest, HalfFilledSegmentsOfADeadCreatorAreRebuilt) {
   EXPECT_EQ(DicNodeAt(Dic_Roots[bucket], 0).han, KscUnit(0xC7, 0xD0));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(NTAILDic_Cons), NTAILDic_ConsLen),
             ReadFile(dir_ / "DICNTAIL.CON"));
+}
+
+TEST_F(DicLoadTest, BucketsTakingMoreThanTheFileHoldsAreRefused) {
+  // One bucket grown over the ones stored after it: every byte it claims is
+  // in the file, but the file does not hold that bucket and the others too.
+  const int ga = KscBucket(0xB0, 0xA1);
+  const std::uintmax_t length = fs::file_size(dir_ / "DICMAIN.DIC");
+  DIC_HEADER h = Header("DICMAIN.DIC", ga);
+  const auto size =
+      static_cast<uint32_t>((length - h.start) / kDicNodeBytes * kDicNodeBytes);
+  ASSERT_GT(size, h.size);
+  Patch("DICMAIN.DIC", ga * kDicHeaderBytes, LE32(size));
+  Patch("DICMAIN.DIC", ga * kDicHeaderBytes + 8, LE32(size / kDicNodeBytes));
+  Outcome o = InChild([&] { return Load(dir_) + 100; });
+  EXPECT_EQ(o.status, 100);
+  EXPECT_NE(o.out.find("Check the Dictionary version."), std::string::npos) << o.out;
+  EXPECT_FALSE(SegmentExists(0x30));
+}
+
+TEST_F(DicLoadTest, TheLastBucketRunsPastTheFileAtMostByTheZeroFillBound) {
+  int last = -1;
+  const std::uintmax_t length = fs::file_size(dir_ / "DICNTAIL.DIC");
+  for (int b = 0; b < kDicBuckets; ++b) {
+    DIC_HEADER h = Header("DICNTAIL.DIC", b);
+    if (h.size != 0 && h.start + h.size == length) last = b;
+  }
+  ASSERT_GE(last, 0);
+  const uint32_t size = Header("DICNTAIL.DIC", last).size;
+  const std::string pristine = ReadFile(dir_ / "DICNTAIL.DIC");
+  const struct {
+    uint64_t past_end;
+    int status;
+  } rows[] = {
+      {kDicZeroFillMax / kTailNodeBytes * kTailNodeBytes, 101},
+      {(kDicZeroFillMax / kTailNodeBytes + 1) * kTailNodeBytes, 255},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.past_end);
+    const auto grown = static_cast<uint32_t>(size + row.past_end);
+    Patch("DICNTAIL.DIC", last * kDicHeaderBytes, LE32(grown));
+    Patch("DICNTAIL.DIC", last * kDicHeaderBytes + 8, LE32(grown / kTailNodeBytes));
+    Outcome o = InChild([&] { return Load(dir_) + 100; });
+    EXPECT_EQ(o.status, row.status) << o.out << o.err;
+    WriteFile(dir_ / "DICNTAIL.DIC", pristine);
+    RemoveDicSegments();
+  }
 }
 
 TEST_F(DicLoadTest, BucketCutShortByTheEndOfTheFileLoadsZeroFilled) {

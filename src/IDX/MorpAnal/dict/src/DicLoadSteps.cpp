@@ -51,12 +51,21 @@ bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header) {
 }
 
 bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
-                    uint32_t& total) {
+                    uint64_t file_length, uint32_t& total) {
+  // What the buckets take from the file, and what is zero-filled past its
+  // end: a size that only the header vouches for must not become gigabytes
+  // of segment.
+  const uint64_t nodes_in_file =
+      file_length > kDicHeaderArrayBytes ? file_length - kDicHeaderArrayBytes : 0;
   uint64_t sum = 0;
+  uint64_t in_file = 0;
   for (const DIC_HEADER& h : header) {
     if (static_cast<uint64_t>(h.items) * node_bytes != h.size) return false;
+    if (h.start < file_length)
+      in_file += std::min<uint64_t>(h.size, file_length - h.start);
     sum += h.size;
   }
+  if (in_file > nodes_in_file || sum - in_file > kDicZeroFillMax) return false;
   if (sum > UINT32_MAX) return false;
   total = static_cast<uint32_t>(sum);
   return true;
@@ -65,7 +74,11 @@ bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
 DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
                                    std::size_t node_bytes, uint32_t& total) {
   if (!ReadDicHeader(fp, header)) return kDicNotRead;
-  return CheckDicHeader(header, node_bytes, total) ? kDicLoaded : kDicBadHeader;
+  long length = UTIL_FileLength(fp);
+  if (length < 0 ||
+      !CheckDicHeader(header, node_bytes, static_cast<uint64_t>(length), total))
+    return kDicBadHeader;
+  return kDicLoaded;
 }
 
 bool ReadBucket(std::FILE* fp, uint32_t start, uint32_t size,

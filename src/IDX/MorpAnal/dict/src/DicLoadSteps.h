@@ -32,12 +32,17 @@ bool DicDirFits(const char* dir);
 
 // Reads the header array at the start of the file; false on a short read.
 bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header);
-// Every bucket's bytes match its node count, and the buckets sum to at most
-// 4 GiB - 1. Sets total to that sum. A bucket cut short by the end of the
-// file, or starting at or past it, is accepted: ReadBucket zero-fills what
-// the file lacks, and a bucket of zeros holds no word.
+// A bucket cut short by the end of its file, or starting at or past it,
+// loads with the rest of its nodes zero-filled (zeros hold no word); no more
+// than this many bytes of a dictionary are made up that way, so a header
+// cannot make a loader allocate more than the file holds and this.
+constexpr uint64_t kDicZeroFillMax = 64u << 20;
+// Every bucket's bytes match its node count; the buckets take no more bytes
+// from the file than it holds after its header, and no more than
+// kDicZeroFillMax past its end; they sum to at most 4 GiB - 1. Sets total to
+// that sum.
 bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
-                    uint32_t& total);
+                    uint64_t file_length, uint32_t& total);
 // How loading a dictionary ended.
 enum DicLoadResult {
   kDicLoaded,
@@ -49,8 +54,8 @@ enum DicLoadResult {
   kDicNeedsFill,    // a segment must be made or filled: lock exclusive
   kDicLockBusy,     // the dictionaries' lock was not had in time
 };
-// ReadDicHeader then CheckDicHeader: kDicLoaded, kDicNotRead for a short
-// header or kDicBadHeader.
+// ReadDicHeader then CheckDicHeader against the file's length: kDicLoaded,
+// kDicNotRead for a short header or kDicBadHeader.
 DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
                                    std::size_t node_bytes, uint32_t& total);
 // Reads a bucket's size bytes at start into dest, zero-filling whatever lies

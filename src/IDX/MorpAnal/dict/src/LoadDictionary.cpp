@@ -64,10 +64,11 @@ int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
   DicFile file = OpenDicFile(path);
   if (!file) MissingDicFile(path, 1);
   DicHeaderArray& header = *dic.header;
-  if (!ReadDicHeader(file.get(), header)) return 0;
   uint32_t total = 0;
-  if (!CheckDicHeader(header, kDicNodeBytes, total))
-    UTIL_Exit(1, kCheckVersion);
+  DicLoadResult read =
+      ReadCheckedDicHeader(file.get(), header, kDicNodeBytes, total);
+  if (read == kDicNotRead) return 0;
+  if (read != kDicLoaded) UTIL_Exit(1, kCheckVersion);
   for (int b = 0; b < kDicBuckets; ++b) {
     uint32_t size = header[b].size;
     if (size == 0) continue;
