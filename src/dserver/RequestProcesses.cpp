@@ -7,9 +7,14 @@
 
 #include "dserver/set_m.h"
 
+bool RequestProcesses::Suspect(int status) {
+  return WIFSIGNALED(status) ||
+         (WIFEXITED(status) && WEXITSTATUS(status) == kStoreFailedStatus);
+}
+
 void RequestProcesses::Reaped(pid_t pid, int status) {
   pids_.erase(pid);
-  if (WIFSIGNALED(status)) suspect_ = true;
+  if (Suspect(status)) suspect_ = true;
 }
 
 void RequestProcesses::DropEnded() {
@@ -23,7 +28,7 @@ void RequestProcesses::DropEnded() {
       ++it;
       continue;
     }
-    if (done > 0 && WIFSIGNALED(status)) suspect_ = true;
+    if (done > 0 && Suspect(status)) suspect_ = true;
     it = pids_.erase(it);
   }
 }
@@ -51,24 +56,32 @@ int RequestProcesses::EndAll() {
 }
 
 int RequestProcesses::MendStore(set_m& store) {
+  int ended = 0;
   if (store.is_open()) {
     if (!suspect_) return 0;
     suspect_ = false;
     if (store.CheckSetDB() == 0) return 0;
+    ended = EndAll();
+  } else {
+    // Still unrecovered: no request process started since uses the store.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_recovery_) return 0;
+    next_recovery_ = now + std::chrono::seconds(1);
   }
-  const int ended = EndAll();
   suspect_ = false;
   const int rc = store.RecoverSetDB();
   if (rc == 0) {
     std::cout << "[WARNING] The result-set store was left inconsistent by a "
-                 "request process that died; "
+                 "request process that died or found it failed; "
               << ended << " request processes were ended and the store was "
                           "recovered"
               << std::endl;
-  } else {
+  } else if (rc != recovery_failure_) {
     std::cout << "[ERROR] The result-set store was left inconsistent by a "
-                 "request process that died and cannot be recovered: "
+                 "request process that died or found it failed and cannot be "
+                 "recovered: "
               << set_m::err_msg(rc) << std::endl;
   }
+  recovery_failure_ = rc;
   return ended;
 }

@@ -7,10 +7,16 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <set>
 
 class set_m;
+
+// The exit status of a request process whose store call found the store's
+// environment failed (the engine's panic): the parent then has the store
+// checked and recovered, as after a request process killed by a signal.
+inline constexpr int kStoreFailedStatus = 3;
 
 class RequestProcesses {
  public:
@@ -20,11 +26,13 @@ class RequestProcesses {
   // Some reaps went unrecorded: any of them may have died by a signal.
   void LostTrack() { suspect_ = true; }
 
-  // When a request process died by a signal since the last call: asks the
-  // store whether it is consistent; when not, ends every request process
-  // (they all use the failed environment), recovers the store and prints one
-  // line saying so. A store that could not be recovered is tried again at the
-  // next call. Returns how many request processes were ended.
+  // When a request process died by a signal or found the environment failed
+  // since the last call: asks the store whether it is consistent; when not,
+  // ends every request process (they all use the failed environment),
+  // recovers the store and prints one line saying so. A store that could not
+  // be recovered (a full disk) is tried again at later calls, at most once a
+  // second; request processes started meanwhile have no store to use, so
+  // they are not ended. Returns how many request processes were ended.
   int MendStore(set_m& store);
 
   // Sends `signo` to every request process still running; returns how many
@@ -45,8 +53,13 @@ class RequestProcesses {
   // Reaps and drops the recorded processes that have ended.
   void DropEnded();
 
+  // Whether a request process that ended so has to have the store checked.
+  static bool Suspect(int status);
+
   std::set<pid_t> pids_;  // forked and not yet reaped
   bool suspect_ = false;
+  int recovery_failure_ = 0;  // the last failed recovery's code, said once
+  std::chrono::steady_clock::time_point next_recovery_{};
 };
 
 #endif  // TARVINO_DSERVER_REQUESTPROCESSES_H_

@@ -14,6 +14,7 @@
 #include "common/EndProcess.h"
 #include "IDX/IDX.2001/IDX.h"
 #include "dserver/Process.h"
+#include "dserver/RequestProcesses.h"
 #include "common/Message.h"
 #include "dserver/ServerConfig.h"
 #include "dserver/ServerLog.h"
@@ -203,5 +204,5 @@ void child_main(int connfd) {
   ::close(connfd);
   std::cout << "test4" << std::endl;
   Close();
-  EndProcess(0);
+  EndProcess(set_m::environment_failed() ? kStoreFailedStatus : 0);
 }

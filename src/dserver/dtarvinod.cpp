@@ -167,8 +167,9 @@ void WaitForSignal(std::chrono::nanoseconds left) {
   ::ppoll(nullptr, 0, &wait, &open_mask);
 }
 
-// Returns only when the store cannot be closed: the server keeps running.
-void Shutdown() {
+// Ends the server whatever state its store is in: 0 when the store was
+// closed cleanly, else 1 after one line saying why.
+[[noreturn]] void Shutdown() {
   // No new request: a client now finds the port closed instead of waiting
   // in its queue.
   ::close(listenfd);
@@ -193,18 +194,20 @@ void Shutdown() {
   if (dsetm) request_processes.MendStore(*dsetm);
   int result = 0;
   try {
-    result = dsetm ? dsetm->CloseSetDB() : 0;
+    // A store that could not be recovered (a full disk) is closed already,
+    // and not cleanly.
+    result = !dsetm ? 0 : dsetm->is_open() ? dsetm->CloseSetDB() : DB_RUNRECOVERY;
   } catch (...) {
     std::cout << "Exception error:" << std::endl;
     result = 0;
   }
-  if (result != 0) {
-    std::cout << "close set error.." << set_m::err_msg(result) << std::endl;
-    stop_signals = 0;
-    listenfd = OpenListener();
-    return;
-  }
   dsetm.reset();
+  if (result != 0) {
+    // No pid file may name a server that is not running.
+    ::unlink(config.PID_PATH.c_str());
+    std::cout << "close set error.." << set_m::err_msg(result) << std::endl;
+    EndProcess(1);
+  }
   if (ExistFile(config.PID_PATH) != 0) {
     std::cout << config.PID_PATH << " dose not exist ... " << std::endl;
   } else if (::unlink(config.PID_PATH.c_str()) != 0) {
@@ -399,6 +402,14 @@ int initiallize() {
     std::cout << "[WARNING] The result-set store was left inconsistent by a "
                  "process that died; it was recovered"
               << std::endl;
+  }
+  if (how == SetDBStart::kRenewed) {
+    const set_m::Renewal& renewal = dsetm->renewal();
+    std::cout << "[WARNING] The result-set store cannot be recovered for lack "
+                 "of room ("
+              << set_m::err_msg(renewal.reason)
+              << "); a new, empty store was made, its set ids going on past "
+              << renewal.last_number << std::endl;
   }
   if (how == SetDBStart::kConverted) {
     std::cout << "[MESSAGE] The result-set store was made by an older "

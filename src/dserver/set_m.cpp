@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -57,6 +59,10 @@ constexpr uint32_t kEnvFlags =
 // Room to track every process using the environment at once; slots of
 // processes that have ended are reused.
 constexpr uint32_t kThreadSlots = 4096;
+// The size of each log file. Recovery zero-fills the current log file past
+// its last record, so this is the room a recovery needs beyond the regions'
+// own: small, so that a store can be recovered on a nearly full disk.
+constexpr uint32_t kLogFileBytes = 256 << 10;
 // Log written between checkpoints, in kilobytes: bounds recovery's work.
 constexpr uint32_t kCheckpointKbytes = 1024;
 // Disk space taken beyond each region file's end when the environment is
@@ -88,6 +94,14 @@ void Quiet(const DB_ENV*, const char*, const char*) {}
 void QuietMessages(const DB_ENV*, const char*) {}
 
 set_m::EngineReadHook g_engine_read_hook = nullptr;
+
+// Set by the engine's panic event in the process whose call found the
+// environment failed.
+bool g_environment_failed = false;
+
+void OnEngineEvent(DB_ENV*, u_int32_t event, void*) {
+  if (event == DB_EVENT_PANIC) g_environment_failed = true;
+}
 
 // The engine allocates what a read hands over with this, inside the call.
 void* EngineMalloc(std::size_t size) {
@@ -136,7 +150,9 @@ int MakeEnv(DB_ENV** env, bool makes) {
   if (rc == 0) rc = e->set_flags(e, DB_TXN_WRITE_NOSYNC, 1);
   if (rc == 0 && makes) rc = e->set_flags(e, DB_REGION_INIT, 1);
   if (rc == 0) rc = e->log_set_config(e, DB_LOG_AUTO_REMOVE, 1);
+  if (rc == 0) rc = e->set_lg_max(e, kLogFileBytes);
   if (rc == 0) rc = e->set_alloc(e, EngineMalloc, std::realloc, std::free);
+  if (rc == 0) rc = e->set_event_notify(e, OnEngineEvent);
   if (rc != 0) {
     e->close(e, 0);
     *env = nullptr;
@@ -246,6 +262,78 @@ int CheckInHelper(const std::string& home, bool only_self_alive) {
   });
 }
 
+// The highest set number the database file `path` shows (the count of
+// appended sets, or the last set's record number), read without an
+// environment in a helper within the deadline, as the file may be damaged;
+// 0 when it cannot be read.
+unsigned ReadLastSetNumber(const std::string& path) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return 0;
+  UniqueFd from_helper(ends[0]);
+  UniqueFd to_parent(ends[1]);
+  const int status = RunBounded([&path, &to_parent] {
+    uint32_t last = 0;
+    DB* db = nullptr;
+    if (db_create(&db, nullptr, 0) == 0) {
+      db->set_errcall(db, Quiet);
+      DBT key = SetDbt(kCurSetNumber, std::strlen(kCurSetNumber));
+      std::string bytes;
+      if (db->open(db, nullptr, path.c_str(), "TS_TABLE", DB_BTREE, DB_RDONLY,
+                   0) == 0 &&
+          SetGet(db, key, bytes) == 0)
+        DecodeSetU32(SetBytes(bytes), last);
+      db->close(db, 0);
+    }
+    if (db_create(&db, nullptr, 0) == 0) {
+      db->set_errcall(db, Quiet);
+      DBC* cursor = nullptr;
+      db_recno_t recno = 0;
+      DBT key{};
+      key.data = &recno;
+      key.ulen = sizeof recno;
+      key.flags = DB_DBT_USERMEM;
+      DBT data{};
+      data.flags = DB_DBT_PARTIAL;  // the number alone
+      if (db->open(db, nullptr, path.c_str(), "SETPOST_TABLE", DB_RECNO,
+                   DB_RDONLY, 0) == 0 &&
+          db->cursor(db, nullptr, &cursor, 0) == 0) {
+        if (cursor->get(cursor, &key, &data, DB_LAST) == 0)
+          last = std::max<uint32_t>(last, recno);
+        cursor->close(cursor);
+      }
+      db->close(db, 0);
+    }
+    const bool sent =
+        ::write(to_parent.get(), &last, sizeof last) == sizeof last;
+    return sent ? 0 : 1;
+  });
+  to_parent.reset();
+  uint32_t last = 0;
+  if (status != 0 || ::read(from_helper.get(), &last, sizeof last) != sizeof last)
+    return 0;
+  return last;
+}
+
+// Keeps DB_CONFIG out of the engine's sight while it makes the regions anew
+// (a recovery): CreateSetDB makes them before the file is written, and one
+// made with its settings takes ten times the room, which a full disk would
+// refuse just when the store most needs recovering. The file is put back
+// whatever happens, also one a process that died here left aside.
+class ConfigAside {
+ public:
+  explicit ConfigAside(const std::string& home)
+      : path_(home + "/DB_CONFIG"), aside_(path_ + ".aside") {
+    ::rename(path_.c_str(), aside_.c_str());
+  }
+  ~ConfigAside() { ::rename(aside_.c_str(), path_.c_str()); }
+  ConfigAside(const ConfigAside&) = delete;
+  ConfigAside& operator=(const ConfigAside&) = delete;
+
+ private:
+  std::string path_;
+  std::string aside_;
+};
+
 // Writes a small file whole with mode 0644, whatever the process's mask.
 int WriteSmallFile(const std::string& path, const char* text) {
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
@@ -351,11 +439,15 @@ std::string set_m::err_msg(int code) {
   return TarvinoError::GetErrorMsg(code);
 }
 
-int set_m::OpenTable(DB** table, const char* sub_name, DBTYPE type) {
+int set_m::OpenTable(DB** table, const char* sub_name, DBTYPE type,
+                     bool read_only) {
   DB* db = nullptr;
   if (const int rc = db_create(&db, env_, 0); rc != 0) return rc;
+  // A handle that may write registers the file in the log when opened and
+  // when closed; a read-only one writes nothing.
   const int rc = db->open(db, nullptr, set_name.c_str(), sub_name, type,
-                          DB_CREATE | DB_AUTO_COMMIT, 0);
+                          read_only ? DB_RDONLY : DB_CREATE | DB_AUTO_COMMIT,
+                          0);
   if (rc != 0) {
     db->close(db, 0);
     return rc;
@@ -387,7 +479,7 @@ int set_m::CreateSetDB() {
   int rc = 0;
   for (const TableSpec& table : kTables) {
     DB* db = nullptr;
-    rc = OpenTable(&db, table.name, table.type);
+    rc = OpenTable(&db, table.name, table.type, false);
     if (rc != 0) break;
     if (&table == &kTables[0]) {
       const std::string zero = EncodeSetU32(0);
@@ -410,7 +502,20 @@ int set_m::CreateSetDB() {
   return WriteSmallFile(abs + "/DB_CONFIG", kConfigText);
 }
 
-int set_m::OpenEnvironment(uint32_t flags) {
+int set_m::OpenTables(bool read_only) {
+  read_only_tables_ = read_only;
+  DB** handles[] = {&ts_table_, &query_table_, &setnum_table_, &setpost_table_,
+                    &work_table_};
+  for (std::size_t i = 0; i < std::size(kTables); ++i) {
+    if (const int rc = OpenTable(handles[i], kTables[i].name, kTables[i].type,
+                                 read_only);
+        rc != 0)
+      return rc;
+  }
+  return 0;
+}
+
+int set_m::OpenEnvironment(uint32_t flags, bool read_only) {
   if (env_ != nullptr) CloseSetDB();
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
@@ -422,19 +527,16 @@ int set_m::OpenEnvironment(uint32_t flags) {
   const std::string log = abs + "/log";
   if (const int rc = env.env->set_lg_dir(env.env, log.c_str()); rc != 0)
     return rc;
-  if (const int rc = env.env->open(env.env, abs.c_str(), flags, 0); rc != 0)
-    return rc;
+  {
+    std::optional<ConfigAside> aside;
+    if ((flags & DB_CREATE) != 0) aside.emplace(abs);
+    if (const int rc = env.env->open(env.env, abs.c_str(), flags, 0); rc != 0)
+      return rc;
+  }
   if ((flags & DB_CREATE) != 0) ReserveRegionSpace(abs);
   env_ = std::exchange(env.env, nullptr);
   opener_ = g_pid;
-  DB** handles[] = {&ts_table_, &query_table_, &setnum_table_, &setpost_table_,
-                    &work_table_};
-  for (std::size_t i = 0; i < std::size(kTables); ++i) {
-    if (const int rc = OpenTable(handles[i], kTables[i].name, kTables[i].type);
-        rc != 0)
-      return rc;
-  }
-  return 0;
+  return OpenTables(read_only);
 }
 
 int set_m::OpenSetDB() {
@@ -450,24 +552,42 @@ int set_m::OpenSetDB() {
   return OpenEnvironment(kEnvFlags | DB_RECOVER);
 }
 
-void set_m::ForgetInherited() {
-  if (env_ == nullptr || opener_ == g_pid) return;
+void set_m::SetAsideHandles() {
   for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
                      &setpost_table_, &work_table_})
     SetAside(std::exchange(*table, nullptr));
   SetAside(std::exchange(env_, nullptr));
 }
 
-int set_m::OwnHandles() {
-  if (env_ == nullptr || opener_ == g_pid) return 0;
+void set_m::ForgetInherited() {
+  if (env_ == nullptr || opener_ == g_pid) return;
+  SetAsideHandles();
+}
+
+int set_m::OwnHandles(bool write) {
+  if (env_ == nullptr) return 0;
+  const bool joined = opener_ == g_pid;
+  if (joined && !(write && read_only_tables_)) return 0;
   ForgetInherited();
   // The join runs under the exclusive lock: the opening of the tables takes
   // engine locks of its own, which could otherwise wait for a store's while
   // the store waits for them, and nothing breaks such a wait.
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
-  const int rc = OpenEnvironment(0);
+  int rc = 0;
+  if (joined) {
+    // Read-only handles have nothing to write back.
+    for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
+                       &setpost_table_, &work_table_})
+      if (DB* db = std::exchange(*table, nullptr); db != nullptr)
+        db->close(db, DB_NOSYNC);
+    rc = OpenTables(false);
+  } else {
+    rc = OpenEnvironment(0, !write);
+  }
   const int unlocked = lock.Release();
+  // A failed environment refuses the join without the engine's event.
+  if (rc == DB_RUNRECOVERY) g_environment_failed = true;
   // What a failed join opened is closed: the next call fails on its own.
   if (rc != 0) CloseSetDB();
   return rc != 0 ? rc : unlocked != 0 ? -8111 : 0;
@@ -475,7 +595,14 @@ int set_m::OwnHandles() {
 
 int set_m::CloseSetDB() { return CloseHandles(0); }
 
-int set_m::LeaveSetDB() { return CloseHandles(DB_NOSYNC); }
+int set_m::LeaveSetDB() {
+  if (!g_environment_failed) return CloseHandles(DB_NOSYNC);
+  // A close on a failed environment frees the handle but not what hangs
+  // from it; the process ends anyway.
+  lock_file_.Close();
+  SetAsideHandles();
+  return DB_RUNRECOVERY;
+}
 
 int set_m::CloseHandles(uint32_t db_flags) {
   ForgetInherited();
@@ -551,6 +678,12 @@ int set_m::StartSetDB(bool reuse, SetDBStart* how) {
     if (const int rc = CreateSetDB(); rc != 0) return rc;
     return OpenSetDB();
   }
+  const int rc = OpenExisting(abs, how);
+  if (rc != ENOSPC && rc != EDQUOT) return rc;
+  return Renew(abs, rc, how);
+}
+
+int set_m::OpenExisting(const std::string& abs, SetDBStart* how) {
   // Whoever used the environment before has gone, whoever runs under their
   // pids now.
   const int verdict = CheckInHelper(abs, true);
@@ -562,6 +695,39 @@ int set_m::StartSetDB(bool reuse, SetDBStart* how) {
                                   : SetDBStart::kRecovered;
   return RecoverSetDB();
 }
+
+int set_m::Renew(const std::string& abs, int reason, SetDBStart* how) {
+  if (how != nullptr) *how = SetDBStart::kRenewed;
+  renewal_ = Renewal{reason, ReadLastSetNumber(abs + "/" + set_name)};
+  // What the failed opening made is given up unused.
+  AbandonHandles();
+  g_environment_failed = false;
+  if (const int rc = DestroySetDB(); rc != 0) return rc;
+  if (const int rc = CreateSetDB(); rc != 0) return rc;
+  if (const int rc = OpenSetDB(); rc != 0) return rc;
+  return ContinueNumbering(renewal_.last_number);
+}
+
+int set_m::ContinueNumbering(unsigned last) {
+  if (last == 0) return 0;
+  DB_TXN* txn = nullptr;
+  if (const int rc = env_->txn_begin(env_, nullptr, &txn, 0); rc != 0)
+    return rc;
+  // Appends number past the last record; one put and deleted at `last`
+  // leaves the numbers up to it unused for good (reads of them find no set).
+  db_recno_t recno = last;
+  DBT key = SetDbt(&recno, sizeof recno);
+  int rc = SetPut(setpost_table_, key, std::string(), 0, txn);
+  if (rc == 0) rc = setpost_table_->del(setpost_table_, txn, &key, 0);
+  if (rc == 0) rc = PutCounter(kCurSetNumber, last, txn);
+  if (rc != 0) {
+    txn->abort(txn);
+    return rc;
+  }
+  return txn->commit(txn, 0);
+}
+
+bool set_m::environment_failed() { return g_environment_failed; }
 
 void set_m::set_engine_read_hook(EngineReadHook hook) {
   g_engine_read_hook = hook;
@@ -580,12 +746,11 @@ void set_m::AbandonHandles() {
   // A close could wait for a latch the dead process holds, and on a failed
   // environment would free the handle but not what hangs from it: the
   // handles are set aside whole, as inherited ones are, and their regions
-  // unmapped below. Recoveries are rare; each keeps a few descriptors open.
+  // unmapped and their files' descriptors closed below. The descriptors
+  // matter: a region file removed for a recovery keeps its disk space while
+  // one is open, which on a full disk leaves no room for the new regions.
   if (env_ != nullptr) env_->set_flags(env_, DB_PANIC_ENVIRONMENT, 1);
-  for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
-                     &setpost_table_, &work_table_})
-    SetAside(std::exchange(*table, nullptr));
-  SetAside(std::exchange(env_, nullptr));
+  SetAsideHandles();
   char real[PATH_MAX];
   if (::realpath(home.c_str(), real) == nullptr) return;
   const std::string regions = std::string(real) + "/__db.";
@@ -601,10 +766,28 @@ void set_m::AbandonHandles() {
   }
   for (const auto& [start, end] : ranges)
     ::munmap(reinterpret_cast<void*>(start), end - start);
+  const std::string database = std::string(real) + "/" + set_name;
+  const std::string logs = std::string(real) + "/log/";
+  std::vector<int> engine_fds;
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (fds == nullptr) return;
+  while (const dirent* e = ::readdir(fds)) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(::dirfd(fds), e->d_name, target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string path(target, static_cast<std::size_t>(n));
+    if (path.rfind(regions, 0) == 0 || path.rfind(database, 0) == 0 ||
+        path.rfind(logs, 0) == 0)
+      engine_fds.push_back(std::atoi(e->d_name));
+  }
+  ::closedir(fds);
+  for (const int fd : engine_fds) ::close(fd);
 }
 
 int set_m::RecoverSetDB() {
   AbandonHandles();
+  // The failure was the old environment's.
+  g_environment_failed = false;
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
   // The old regions go unread: recovery rebuilds them from the log and the
@@ -642,7 +825,7 @@ int set_m::GetCounter(const char* name, unsigned& value, DB_TXN* txn) {
 }
 
 int set_m::PutCounter(const char* name, unsigned value, DB_TXN* txn) {
-  if (const int rc = OwnHandles(); rc != 0) return rc;
+  if (const int rc = OwnHandles(true); rc != 0) return rc;
   if (ts_table_ == nullptr) return EINVAL;
   DBT key = SetDbt(name, std::strlen(name));
   return SetPutPart(ts_table_, key, 0, EncodeSetU32(value), txn);

@@ -5,9 +5,13 @@
 // A store opened by one process may be used by its forked children: the
 // engine's handles belong to the process that opened them, so a child opens
 // its own at its first call and never touches the inherited ones (which only
-// the opener closes). A store is one transaction, so a process killed
-// part-way leaves nothing half-stored; one killed inside an engine call can
-// leave a latch held, which CheckSetDB tells and RecoverSetDB mends.
+// the opener closes). A child reads through read-only handles, which write
+// nothing, so reading needs no disk space; its first store reopens them for
+// writing. A store is one transaction, so a process killed part-way leaves
+// nothing half-stored; one killed inside an engine call can leave a latch
+// held, and a write that fails at a bad moment (a full disk) can make the
+// engine declare the environment failed: CheckSetDB tells and RecoverSetDB
+// mends both.
 #ifndef TARVINO_DSERVER_SET_M_H_
 #define TARVINO_DSERVER_SET_M_H_
 
@@ -35,6 +39,7 @@ enum class SetDBStart {
   kOpened,     // joined as it was (or made new)
   kRecovered,  // a dead process had left it inconsistent
   kConverted,  // made by an older build as a Concurrent Data Store
+  kRenewed,    // could not be recovered for lack of room: made anew, empty
 };
 
 class set_m : public set_db_t {
@@ -63,7 +68,16 @@ class set_m : public set_db_t {
   // instead of joined, and one that an older build made as a Concurrent Data
   // Store is converted (its regions made anew, every set kept); `how` (when
   // given) tells which happened.
+  // A store that cannot be recovered for lack of room is destroyed and made
+  // anew, empty, its set numbers going on past the last one its database
+  // file shows (a result-set store is a cache: the server's availability
+  // comes first); renewal() tells why and from where.
   int StartSetDB(bool reuse, SetDBStart* how = nullptr);
+  struct Renewal {
+    int reason = 0;            // the failed recovery's code
+    unsigned last_number = 0;  // the old store's last set number, 0 if unread
+  };
+  const Renewal& renewal() const { return renewal_; }
 
   // After a process that used the open store died: 0 when the environment is
   // consistent (the engine has released the dead process's locks and rolled
@@ -122,19 +136,35 @@ class set_m : public set_db_t {
   static void set_engine_read_hook(EngineReadHook hook);
 
   bool is_open() const { return env_ != nullptr; }
+  // Whether a call of this process found the environment failed (the
+  // engine's panic: every later call answers DB_RUNRECOVERY until the store
+  // is recovered).
+  static bool environment_failed();
 
  private:
-  int OpenTable(DB** table, const char* sub_name, DBTYPE type);
+  int OpenTable(DB** table, const char* sub_name, DBTYPE type,
+                bool read_only);
+  // Opens the five tables, read-only or for writing.
+  int OpenTables(bool read_only);
   // In a forked child holding the handles its parent opened: sets them aside
-  // unused and joins the environment with handles of its own. Every call
-  // that enters the engine starts with it.
-  int OwnHandles();
+  // unused and joins the environment with handles of its own, read-only
+  // unless `write`; a later call that writes reopens them for writing. Every
+  // call that enters the engine starts with it.
+  int OwnHandles(bool write = false);
   int CloseHandles(uint32_t db_flags);
   // Sets aside handles inherited across fork, so nothing here uses or closes
   // them.
   void ForgetInherited();
+  // Sets every handle aside, unclosed, for the rest of the process.
+  void SetAsideHandles();
+  // Opens an existing store at start-up, recovering it when it must be.
+  int OpenExisting(const std::string& abs, SetDBStart* how);
+  // Makes the store anew after a recovery that failed with `reason`.
+  int Renew(const std::string& abs, int reason, SetDBStart* how);
+  // Makes the next new set's number `last` + 1.
+  int ContinueNumbering(unsigned last);
   // Opens the environment (joining, or making it with `flags`) and its tables.
-  int OpenEnvironment(uint32_t flags);
+  int OpenEnvironment(uint32_t flags, bool read_only = false);
   // Forgets the handles without closing them and unmaps the engine's regions.
   void AbandonHandles();
   int GetCounter(const char* name, unsigned& value, DB_TXN* txn = nullptr);
@@ -150,8 +180,10 @@ class set_m : public set_db_t {
   DB* setpost_table_ = nullptr;
   DB* work_table_ = nullptr;
   bool writable_;
+  bool read_only_tables_ = false;  // the tables open now write nothing
   StoreLockFile lock_file_;  // this process's descriptor of _SET_LOCK_FILE
   pid_t opener_ = 0;
+  Renewal renewal_;
 };
 
 // The server's store, opened by the parent at start-up and inherited by

@@ -88,7 +88,7 @@ int set_m::Set_insert(const std::string& set_key,
                       const std::string& word,
                       const std::string& server_stats, unsigned& set_number) {
   if (!writable_) return -8112;
-  if (const int rc = OwnHandles(); rc != 0) return JoinFailure(rc, -8101);
+  if (const int rc = OwnHandles(true); rc != 0) return JoinFailure(rc, -8101);
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
 

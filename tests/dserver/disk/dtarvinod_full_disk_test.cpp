@@ -1,0 +1,310 @@
+// dtarvinod on a full disk: a small file system of its own mounted over the
+// database directory (the test runs in a private mount namespace), filled
+// with one file and freed again while clients search, page and describe
+// sets. Stored sets stay readable while the disk is full, the server serves
+// again by itself once there is room, with the sets made before, a stop
+// ends it in every state, and a restart that reuses the store comes up on a
+// nearly full disk.
+#include <db.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dserver/member_fixture.h"
+#include "dserver/process/member_servers.h"
+#include "dserver/set_m.h"
+
+namespace {
+
+constexpr const char* kReuse = "<RESULTSET REUSE=\"TRUE\"/>";
+
+// Fills the file system that holds `path` with one file, then gives `room`
+// bytes back.
+void Fill(const std::string& path, off_t room = 0) {
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string block(1 << 16, 'x');
+    while (out.write(block.data(), block.size())) {
+    }
+  }
+  if (room > 0) {
+    const off_t size = static_cast<off_t>(std::filesystem::file_size(path));
+    ASSERT_EQ(::truncate(path.c_str(), size > room ? size - room : 0), 0);
+  }
+}
+
+// The k-th query: distinct texts that every stand-in document matches (a
+// word matches when a section value contains it).
+std::string Query(unsigned k) {
+  static const char* const kParts[] = {"a", "p", "l", "e", "ap"};
+  std::string query = "apple";
+  do {
+    query += std::string(" ") + kParts[k % 5];
+    k /= 5;
+  } while (k != 0);
+  return query;
+}
+
+// Makes the engine declare the store's environment failed, as a write
+// that fails at a bad moment does. From a process of its own, which ends:
+// the engine keeps a failed environment's files open.
+void FailEnvironment(const std::string& home) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    DB_ENV* env = nullptr;
+    const std::string log = home + "/log";
+    if (db_env_create(&env, 0) != 0 || env->set_lg_dir(env, log.c_str()) != 0 ||
+        env->open(env, home.c_str(), 0, 0) != 0)
+      ::_exit(1);
+    env->set_flags(env, DB_PANIC_ENVIRONMENT, 1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+class DtarvinodFullDisk : public DtarvinodWithMembers {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mount("tmpfs", files_.db().c_str(), "tmpfs", 0, "size=16m"), 0)
+        << std::strerror(errno);
+    filler_ = files_.db() + "/filler";
+  }
+  void TearDown() override {
+    server_.reset();
+    ::umount2(files_.db().c_str(), MNT_DETACH);
+  }
+
+  void StartMembers(const std::string& config = kReuse) {
+    m1_ = std::make_unique<MemberStandIn>(MemberFixture(4, 0.9, 0.1));
+    m2_ = std::make_unique<MemberStandIn>(MemberFixture(3, 0.85, 0.1));
+    Start({{1, m1_.get()}, {2, m2_.get()}}, {}, config);
+  }
+  void Restart(const std::string& config = kReuse) {
+    server_ = std::make_unique<RunningServer>(
+        BinPath("dtarvinod"), files_.WriteConfig(config));
+  }
+
+  Cparameter_t Find(unsigned k) {
+    Cparameter_t search = Search({"1.t1", "1.t2", "2.t1"});
+    search.QUERY = Query(k);
+    return Ask("RETRIEVE", search);
+  }
+  // "" when set `id` reads as the set of query `k`, else what was wrong.
+  std::string Read(unsigned id, unsigned k) {
+    Cparameter_t ask;
+    ask.SET_ID = id;
+    const Cparameter_t info = Ask("GET_SET_INFO", ask);
+    if (info.ERRCODE != 0) return "info " + std::to_string(info.ERRCODE);
+    if (info.QUERY != Query(k)) return "info describes " + info.QUERY;
+    Cparameter_t page;
+    page.SET_ID = id;
+    page.COUNTER = 10;
+    const Cparameter_t docs = Ask("GET_DOCUMENTS_FROM_RESULT", page);
+    if (docs.ERRCODE != 0) return "page " + std::to_string(docs.ERRCODE);
+    if (Ids(docs) != expected_) return "wrong page";
+    return "";
+  }
+  // Makes the sets of queries [from, to) and remembers them.
+  void Make(unsigned from, unsigned to) {
+    for (unsigned k = from; k < to; ++k) {
+      const Cparameter_t found = Find(k);
+      ASSERT_EQ(found.ERRCODE, 0) << found.ERRMSG;
+      ASSERT_NE(found.SET_ID, 0u);
+      sets_[found.SET_ID] = k;
+      if (expected_.empty()) {
+        Cparameter_t page;
+        page.SET_ID = found.SET_ID;
+        page.COUNTER = 10;
+        expected_ = Ids(Ask("GET_DOCUMENTS_FROM_RESULT", page));
+        ASSERT_FALSE(expected_.empty());
+      }
+    }
+  }
+  // Every set made so far reads right.
+  void ExpectSetsKept() {
+    for (const auto& [id, k] : sets_) EXPECT_EQ(Read(id, k), "") << "set " << id;
+  }
+  // A new search is stored (waiting for the store to serve again) under a
+  // set id that names no earlier set.
+  void ExpectNewSetStored(unsigned k) {
+    Cparameter_t found;
+    EXPECT_TRUE(WaitFor([&] {
+      found = Find(k);
+      return found.ERRCODE == 0;
+    })) << found.ERRMSG << server_->Output();
+    if (found.ERRCODE != 0) return;
+    EXPECT_GT(found.SET_ID, sets_.empty() ? 0u : sets_.rbegin()->first);
+    sets_[found.SET_ID] = k;
+    EXPECT_EQ(Read(found.SET_ID, k), "");
+  }
+  // Stops the server: 0 with the store closed cleanly, else 1 after the one
+  // line that says why.
+  void ExpectStop() {
+    const int status = server_->Interrupt(kPatience, SIGTERM);
+    const std::string out = server_->Output();
+    ASSERT_TRUE(status == 0 || status == 1) << status << out;
+    EXPECT_FALSE(Exists(files_.pid_path()));
+    const std::size_t line = out.find("close set error..");
+    if (status == 0) {
+      EXPECT_EQ(line, std::string::npos) << out;
+      return;
+    }
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.find('\n', line) + 1, out.size()) << out;
+  }
+
+  std::string filler_;
+  std::unique_ptr<MemberStandIn> m1_, m2_;
+  std::vector<std::string> expected_;
+  std::map<unsigned, unsigned> sets_;  // set id -> query
+};
+
+// Eight clients search (storing new sets), page and describe sets made
+// before while the disk fills up and is freed again.
+TEST_F(DtarvinodFullDisk, ServesThroughAFullDiskUnderLoad) {
+  StartMembers();
+  Make(0, 20);
+  const std::map<unsigned, unsigned> before = sets_;
+
+  enum Phase { kRoom, kFull, kFreed };
+  std::atomic<int> phase{kRoom};
+  std::atomic<bool> stop{false};
+  std::atomic<unsigned> next_query{1000};
+  std::atomic<int> rounds_full{0}, stored_full{0};
+  std::mutex mutex;
+  std::vector<std::string> wrong;
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 8; ++c) {
+    clients.emplace_back([&, c] {
+      auto it = before.begin();
+      std::advance(it, c % before.size());
+      while (!stop) {
+        const int now = phase;
+        // A new search may fail while the disk is full; a stored set must
+        // read right in every phase.
+        if (Find(next_query++).ERRCODE == 0 && now == kFull) ++stored_full;
+        std::string problem = Read(it->first, it->second);
+        if (!problem.empty()) {
+          std::lock_guard<std::mutex> lock(mutex);
+          wrong.push_back("phase " + std::to_string(now) + ": set " +
+                          std::to_string(it->first) + ": " + problem);
+        }
+        if (now == kFull) ++rounds_full;
+        if (++it == before.end()) it = before.begin();
+      }
+    });
+  }
+  Fill(filler_);
+  phase = kFull;
+  // Some rounds of every client while the disk is full.
+  EXPECT_TRUE(WaitFor([&] { return rounds_full >= 80; }));
+  ASSERT_EQ(::unlink(filler_.c_str()), 0);
+  phase = kFreed;
+  ExpectNewSetStored(5000);
+  stop = true;
+  for (std::thread& client : clients) client.join();
+  for (const std::string& problem : wrong) ADD_FAILURE() << problem;
+  std::cout << rounds_full << " rounds on the full disk, " << stored_full
+            << " of them stored a new set" << std::endl;
+
+  ExpectSetsKept();
+  // And once more, stopped while the disk is full.
+  Fill(filler_);
+  ExpectStop();
+}
+
+// A store call that finds the environment failed has the server recover
+// the store, with every set kept; a stop ends a server whose store failed
+// (status 1, one line); the restart that reuses the store comes up on a
+// nearly full disk, with the sets.
+TEST_F(DtarvinodFullDisk, AFailedStoreIsRecoveredAndAStopEndsIt) {
+  StartMembers();
+  Make(0, 10);
+  const std::string home = files_.db() + "/set";
+  FailEnvironment(home);
+  ExpectNewSetStored(10);
+  ExpectSetsKept();
+  EXPECT_NE(server_->Output().find("the store was recovered"),
+            std::string::npos);
+
+  FailEnvironment(home);
+  EXPECT_EQ(server_->Interrupt(kPatience, SIGTERM), 1);
+  const std::string out = server_->Output();
+  EXPECT_NE(out.find("close set error.." + set_m::err_msg(DB_RUNRECOVERY) + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(Exists(files_.pid_path()));
+
+  Fill(filler_, 64 << 10);
+  Restart();
+  ASSERT_TRUE(server_->ready()) << server_->Output();
+  EXPECT_NE(server_->Output().find("it was recovered"), std::string::npos)
+      << server_->Output();
+  ExpectSetsKept();
+  ASSERT_EQ(::unlink(filler_.c_str()), 0);
+  ExpectNewSetStored(11);
+  ExpectStop();
+}
+
+// A store whose regions must be made anew where there is no room for them:
+// the restart says so in one line and comes up with a new, empty store
+// whose set ids go on past the old ones.
+TEST_F(DtarvinodFullDisk, AStoreWithNoRoomToRecoverIsMadeAnew) {
+  StartMembers();
+  Make(0, 5);
+  // Some larger sets, so that the old store holds more than its regions.
+  {
+    set_m store("sample", files_.db(), 0, true);
+    ASSERT_EQ(server_->Interrupt(), 0);
+    ASSERT_EQ(store.OpenSetDB(), 0);
+    const std::vector<dset_post_t> entries(20000, dset_post_t{1, 1, 7, 0.5f});
+    for (int i = 0; i < 8; ++i) {
+      unsigned id = 0;
+      ASSERT_EQ(store.Set_insert("large" + std::to_string(i), "", 1, entries,
+                                 "", "", id),
+                0);
+      sets_[id] = 0;
+    }
+    ASSERT_EQ(store.CloseSetDB(), 0);
+  }
+  const unsigned last = sets_.rbegin()->first;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(files_.db() + "/set"))
+    if (entry.path().filename().string().rfind("__db.", 0) == 0)
+      std::filesystem::remove(entry.path());
+  Fill(filler_);
+
+  Restart();
+  ASSERT_TRUE(server_->ready()) << server_->Output();
+  const std::string line =
+      "[WARNING] The result-set store cannot be recovered for lack of room "
+      "(No space left on device); a new, empty store was made, its set ids "
+      "going on past " +
+      std::to_string(last) + "\n";
+  EXPECT_NE(server_->Output().find(line), std::string::npos)
+      << server_->Output();
+  Cparameter_t ask;
+  ask.SET_ID = last;
+  EXPECT_EQ(Ask("GET_SET_INFO", ask).ERRCODE, -8103);
+  ExpectNewSetStored(20);
+  EXPECT_EQ(sets_.rbegin()->first, last + 1);
+  ExpectStop();
+}
+
+}  // namespace
