@@ -58,6 +58,7 @@ class set_m : public set_db_t {
   // A request process's end: closes the handles it opened, if any, leaving
   // what it stored in the log and the shared cache (written out by the
   // server's own close and by checkpoints) instead of writing the cache out.
+  // Handles of a failed environment are set aside unclosed instead.
   int LeaveSetDB();
   int DestroySetDB();  // 2 (ENOENT) when there is no store
   int RefreshSetDB();
