@@ -135,6 +135,10 @@ void PrintReaped() {
   if (dsetm) request_processes.MendStore(*dsetm);
 }
 
+// For a start or a stop that fails: no pid file may name a server that is
+// not running.
+void RemovePidFile() { ::unlink(config.PID_PATH.c_str()); }
+
 // The listening socket, which the loop waits on without blocking: a
 // connection that goes away before accept must not block the loop. -1 on
 // failure (printed).
@@ -203,8 +207,7 @@ void WaitForSignal(std::chrono::nanoseconds left) {
   }
   dsetm.reset();
   if (result != 0) {
-    // No pid file may name a server that is not running.
-    ::unlink(config.PID_PATH.c_str());
+    RemovePidFile();
     std::cout << "close set error.." << set_m::err_msg(result) << std::endl;
     EndProcess(1);
   }
@@ -310,7 +313,7 @@ int StartupStopped(bool pid_written) {
     dsetm->CloseSetDB();
     dsetm.reset();
   }
-  if (pid_written) ::unlink(config.PID_PATH.c_str());
+  if (pid_written) RemovePidFile();
   std::cout << "[MESSAGE] dTARVINO start-up was stopped by a signal.."
             << std::endl;
   return kStartFailed;
@@ -490,8 +493,7 @@ int dtarvinod_main(int argc, char** argv) {
   if (stop_signals != 0) return StartupStopped(true);
   if (started != 0) {
     std::cout << "[ERROR] Parent initialize error!! " << std::endl;
-    // No pid file may name a server that is not running.
-    ::unlink(config.PID_PATH.c_str());
+    RemovePidFile();
     return kStartFailed;
   }
   // Keeps the XML platform up for the server's life, so each request process

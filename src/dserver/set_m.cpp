@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -504,8 +505,8 @@ int set_m::CreateSetDB() {
 
 int set_m::OpenTables(bool read_only) {
   read_only_tables_ = read_only;
-  DB** handles[] = {&ts_table_, &query_table_, &setnum_table_, &setpost_table_,
-                    &work_table_};
+  const auto handles = Tables();
+  static_assert(std::size(kTables) == std::tuple_size_v<decltype(handles)>);
   for (std::size_t i = 0; i < std::size(kTables); ++i) {
     if (const int rc = OpenTable(handles[i], kTables[i].name, kTables[i].type,
                                  read_only);
@@ -553,9 +554,7 @@ int set_m::OpenSetDB() {
 }
 
 void set_m::SetAsideHandles() {
-  for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
-                     &setpost_table_, &work_table_})
-    SetAside(std::exchange(*table, nullptr));
+  for (DB** table : Tables()) SetAside(std::exchange(*table, nullptr));
   SetAside(std::exchange(env_, nullptr));
 }
 
@@ -577,10 +576,7 @@ int set_m::OwnHandles(bool write) {
   int rc = 0;
   if (joined) {
     // Read-only handles have nothing to write back.
-    for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
-                       &setpost_table_, &work_table_})
-      if (DB* db = std::exchange(*table, nullptr); db != nullptr)
-        db->close(db, DB_NOSYNC);
+    CloseTables(DB_NOSYNC);
     rc = OpenTables(false);
   } else {
     rc = OpenEnvironment(0, !write);
@@ -604,19 +600,23 @@ int set_m::LeaveSetDB() {
   return DB_RUNRECOVERY;
 }
 
-int set_m::CloseHandles(uint32_t db_flags) {
-  ForgetInherited();
-  lock_file_.Close();
+int set_m::CloseTables(uint32_t db_flags) {
   int first = 0;
   // Every handle is cleared after its close attempt, so a second close never
   // touches a closed one, and a failure does not leave the rest open.
-  for (DB** table : {&ts_table_, &query_table_, &setnum_table_,
-                     &setpost_table_, &work_table_}) {
+  for (DB** table : Tables()) {
     if (DB* db = std::exchange(*table, nullptr); db != nullptr) {
       const int rc = db->close(db, db_flags);
       if (first == 0) first = rc;
     }
   }
+  return first;
+}
+
+int set_m::CloseHandles(uint32_t db_flags) {
+  ForgetInherited();
+  lock_file_.Close();
+  int first = CloseTables(db_flags);
   if (DB_ENV* env = std::exchange(env_, nullptr); env != nullptr) {
     const int rc = env->close(env, 0);
     if (first == 0) first = rc;
@@ -701,7 +701,6 @@ int set_m::Renew(const std::string& abs, int reason, SetDBStart* how) {
   renewal_ = Renewal{reason, ReadLastSetNumber(abs + "/" + set_name)};
   // What the failed opening made is given up unused.
   AbandonHandles();
-  g_environment_failed = false;
   if (const int rc = DestroySetDB(); rc != 0) return rc;
   if (const int rc = CreateSetDB(); rc != 0) return rc;
   if (const int rc = OpenSetDB(); rc != 0) return rc;
@@ -751,6 +750,9 @@ void set_m::AbandonHandles() {
   // one is open, which on a full disk leaves no room for the new regions.
   if (env_ != nullptr) env_->set_flags(env_, DB_PANIC_ENVIRONMENT, 1);
   SetAsideHandles();
+  // The failure, and the event the panic above raised, were the abandoned
+  // environment's.
+  g_environment_failed = false;
   char real[PATH_MAX];
   if (::realpath(home.c_str(), real) == nullptr) return;
   const std::string regions = std::string(real) + "/__db.";
@@ -786,8 +788,6 @@ void set_m::AbandonHandles() {
 
 int set_m::RecoverSetDB() {
   AbandonHandles();
-  // The failure was the old environment's.
-  g_environment_failed = false;
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
   // The old regions go unread: recovery rebuilds them from the log and the

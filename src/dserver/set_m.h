@@ -18,6 +18,7 @@
 #include <db.h>
 #include <sys/types.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,14 @@ class set_m : public set_db_t {
   // call that enters the engine starts with it.
   int OwnHandles(bool write = false);
   int CloseHandles(uint32_t db_flags);
+  // The five table handles, in the order the store's tables are made.
+  std::array<DB**, 5> Tables() {
+    return {&ts_table_, &query_table_, &setnum_table_, &setpost_table_,
+            &work_table_};
+  }
+  // Closes every open table handle with `db_flags`, clearing each after its
+  // close attempt; the first failure's code.
+  int CloseTables(uint32_t db_flags);
   // Sets aside handles inherited across fork, so nothing here uses or closes
   // them.
   void ForgetInherited();
@@ -166,7 +175,8 @@ class set_m : public set_db_t {
   int ContinueNumbering(unsigned last);
   // Opens the environment (joining, or making it with `flags`) and its tables.
   int OpenEnvironment(uint32_t flags, bool read_only = false);
-  // Forgets the handles without closing them and unmaps the engine's regions.
+  // Forgets the handles without closing them and unmaps the engine's regions;
+  // a failure the environment had is forgotten with them.
   void AbandonHandles();
   int GetCounter(const char* name, unsigned& value, DB_TXN* txn = nullptr);
   int PutCounter(const char* name, unsigned value, DB_TXN* txn = nullptr);

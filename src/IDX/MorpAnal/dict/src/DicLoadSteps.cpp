@@ -1,8 +1,5 @@
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -208,15 +205,6 @@ DicLoadResult FromSegment(SegmentResult r) {
   return kDicCorrupt;
 }
 
-// A segment is there and filled; looked at again by the getter under the
-// lock.
-bool SegmentFilled(int key) {
-  int id = ::shmget(key, 0, 0);
-  shmid_ds ds{};
-  return id >= 0 && ::shmctl(id, IPC_STAT, &ds) == 0 &&
-         (ds.shm_perm.mode & 0777) != kDicShmFillingMode;
-}
-
 void ReleaseMainDic() {
   ClearShMem(&sh_MAINDIC_ptr);
   ZeroDicRoots(Dic_Roots);
@@ -230,7 +218,9 @@ DicLoadResult LoadUnderDicShmLock(const std::string& dir,
                                   const std::function<DicLoadResult()>& load) {
   DicShmLock lock(dir);
   if (!lock.Take(DicLockMode::kShared)) return kDicLockBusy;
-  if (std::all_of(keys.begin(), keys.end(), SegmentFilled)) {
+  // Each is looked at again by the getter under the lock.
+  if (std::all_of(keys.begin(), keys.end(),
+                  [](int key) { return FilledShMem(key) >= 0; })) {
     DicLoadResult r = load();
     if (r != kDicNeedsFill) return r;
     // Removed since it was looked at, by a remover that takes no lock.

@@ -26,6 +26,16 @@ const char* DicShmFileName(int key) {
   return nullptr;
 }
 
+int FilledShMem(int key, std::size_t* size) {
+  const int id = ::shmget(key, 0, 0);
+  shmid_ds ds{};
+  if (id < 0 || ::shmctl(id, IPC_STAT, &ds) != 0 ||
+      (ds.shm_perm.mode & 0777) == kDicShmFillingMode)
+    return -1;
+  if (size != nullptr) *size = ds.shm_segsz;
+  return id;
+}
+
 namespace {
 
 // Under the lock taken exclusive (or without a lock file) a segment that
@@ -42,12 +52,10 @@ void DropUnfinished(int key) {
 // Under the lock taken shared nobody creates, fills or removes a segment:
 // one that is there and was published is attached as it is.
 int AttachFilled(int key, unsigned size, unsigned char** ptr) {
-  int id = ::shmget(key, 0, 0);
-  shmid_ds ds{};
-  if (id < 0 || ::shmctl(id, IPC_STAT, &ds) != 0 ||
-      (ds.shm_perm.mode & 0777) == kDicShmFillingMode)
-    return kShmNeedsFill;
-  if (ds.shm_segsz < size) {
+  std::size_t have = 0;
+  const int id = FilledShMem(key, &have);
+  if (id < 0) return kShmNeedsFill;
+  if (have < size) {
     errno = EINVAL;  // as shmget says of a segment smaller than asked
     return -1;
   }

@@ -8,6 +8,7 @@
 #define TARVINO_IDX_GETSHMEM_H_
 
 #include <array>
+#include <cstddef>
 
 #include "IDX/MorpAnal/dict/src/DicShmLock.h"
 
@@ -45,6 +46,11 @@ constexpr int kDicShmMode = 0644;
 // is missing or not filled yet: nothing is created or removed, and the
 // caller takes the lock exclusive and looks again.
 constexpr int kShmNeedsFill = -2;
+
+// The id of the segment of `key` when it is there and was published, its
+// size in *size when asked; -1 when it is missing, still being filled or
+// cannot be inspected.
+int FilledShMem(int key, std::size_t* size = nullptr);
 
 int GetShMem(int key, unsigned size, unsigned char** ptr);
 // GetShMem without its report of a segment that cannot be had: -1 leaves
