@@ -46,28 +46,53 @@ function(tarvino_program name source)
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
 
+# The exit status of a test that could not run on this machine, for a
+# reason it printed (a namespace the machine refuses): CTest counts it as
+# skipped, not failed.
+set(TARVINO_SKIP_CODE 77)
+
 # One test program per test folder, made of every *_test.cpp in it; CTest
-# learns the single cases through gtest_discover_tests. Tests find built
-# programs and fixtures through the two definitions below.
+# learns the single cases through gtest_discover_tests, which lists them
+# after the build by running the program with no privilege. Tests find
+# built programs and fixtures through the two definitions below.
+#
+# NAMESPACES ipc | mount ipc: the cases need private namespaces (their own
+# System V IPC for the analyser's fixed keys, their own mounts). The program
+# then enters them itself before its cases run (tests/support/
+# main_in_namespaces.cpp), each case in a process and namespaces of its own,
+# so the cases still run side by side; where the machine refuses one, every
+# case is skipped with the reason. Such tests carry the label "namespaces".
 function(tarvino_tests name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;PREFIX" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;NAMESPACES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   if(NOT sources)
     return()
   endif()
+  set(main GTest::gtest_main)
+  set(properties TIMEOUT 600)
+  if(ARG_NAMESPACES)
+    foreach(kind IN LISTS ARG_NAMESPACES)
+      if(NOT kind MATCHES "^(ipc|mount)$")
+        message(FATAL_ERROR "${name}: NAMESPACES takes ipc and mount, not ${kind}")
+      endif()
+    endforeach()
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/main_in_namespaces.cpp)
+    set(main GTest::gtest)
+    list(APPEND properties LABELS namespaces
+         SKIP_RETURN_CODE ${TARVINO_SKIP_CODE})
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarvino_test_support
-                        GTest::gtest_main GTest::gmock Threads::Threads)
+                        ${main} GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     TARVINO_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     TARVINO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  if(ARG_PREFIX)
-    # Tests that must run in their own namespace (private System V IPC):
-    # every case is started through the prefix, so each gets a namespace of
-    # its own and the cases run side by side.
-    set_target_properties(${name} PROPERTIES
-      CROSSCOMPILING_EMULATOR "${ARG_PREFIX}")
+  if(ARG_NAMESPACES)
+    list(JOIN ARG_NAMESPACES " " wanted)
+    target_compile_definitions(${name} PRIVATE
+      TARVINO_TEST_NAMESPACES="${wanted}"
+      TARVINO_SKIP_CODE=${TARVINO_SKIP_CODE})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 600)
+                       PROPERTIES ${properties})
 endfunction()
