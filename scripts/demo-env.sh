@@ -7,11 +7,35 @@
 #                        root), DEMO_PORT (dtarvinod's port) and DEMO_PIDS
 #   demo_stop            stops what demo_start started and removes DEMO_WORK
 #   (DEMO_WORK/stop.sh does the same from another shell)
-# dtarvinod gets its own IPC namespace, since the dictionary segments use
-# fixed keys, and a free port.
+# dtarvinod gets a free port and, since the dictionary segments use fixed
+# keys, its own IPC namespace. Where the machine refuses one (a container
+# without CAP_SYS_ADMIN) it runs in the machine's own, but only when no
+# segment holds one of those keys (else another installation's dictionaries
+# are loaded, and the demo would use them, or remove them when it stops);
+# then demo_stop removes the segments the server made.
 
 demo_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 DEMO_PIDS=()
+DEMO_OWN_KEYS=()  # the keys whose segments are the demo's to remove
+
+# The keys of the dictionary segments that exist in this IPC namespace, as
+# `ipcs -m` shows them.
+demo_keys_in_use() {
+  local bin=$1 key in_use
+  in_use=$(ipcs -m | awk '$1 ~ /^0x/ { print $1 }')
+  for key in $("$bin/tarvino_dicgen" --shm-keys); do
+    grep -qx "$key" <<<"$in_use" && echo "$key"
+  done
+  return 0
+}
+
+# Removes the segments under DEMO_OWN_KEYS (a server of the demo made them).
+demo_remove_segments() {
+  local key
+  for key in "${DEMO_OWN_KEYS[@]}"; do
+    ipcrm -M "$key" 2>/dev/null || true
+  done
+}
 
 # Waits until `file` holds a line matching `pattern`, or the process ends.
 demo_wait_for_line() {
@@ -28,6 +52,19 @@ demo_wait_for_line() {
 
 demo_start() {
   local bin=$1 id=0 fixture
+  local ipc=(unshare --ipc) refused taken
+  if ! refused=$(unshare --ipc true 2>&1); then
+    echo "demo: no private IPC namespace here ($refused): dtarvinod runs in the machine's own"
+    taken=$(demo_keys_in_use "$bin")
+    if [[ -n $taken ]]; then
+      echo "demo: the dictionary segments' keys" $taken "are in use: another" \
+        "installation's dictionaries are loaded (see ipcs -m); not starting" \
+        "dtarvinod over them" >&2
+      return 1
+    fi
+    mapfile -t DEMO_OWN_KEYS < <("$bin/tarvino_dicgen" --shm-keys)
+    ipc=()
+  fi
   DEMO_WORK=$(mktemp -d /tmp/dtarvinod-demo-XXXXXX)
   mkdir -p "$DEMO_WORK/lib/k_dic" "$DEMO_WORK/db"
   "$bin/tarvino_dicgen" "$demo_top/tests/support/k_dic_words.txt" \
@@ -48,7 +85,7 @@ demo_start() {
   DEMO_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   sed -e "s#@ROOT@#$DEMO_WORK#g" -e "s#@PORT@#$DEMO_PORT#g" \
     "$demo_top/samples/dtarvinod.xml" >"$DEMO_WORK/server.xml"
-  unshare --ipc "$bin/dtarvinod" -L "$DEMO_WORK/server.xml" \
+  "${ipc[@]}" "$bin/dtarvinod" -L "$DEMO_WORK/server.xml" \
     >"$DEMO_WORK/dtarvinod.out" 2>&1 &
   # The server first, so it never sees its members vanish mid-request.
   DEMO_PIDS=($! "${member_pids[@]}")
@@ -57,7 +94,8 @@ demo_start() {
   printf '%s\n' "for pid in ${DEMO_PIDS[*]}; do" \
     '  kill -INT "$pid" 2>/dev/null || continue' \
     '  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done' \
-    'done' "rm -rf $(printf %q "$DEMO_WORK")" >"$DEMO_WORK/stop.sh"
+    'done' "for key in ${DEMO_OWN_KEYS[*]}; do ipcrm -M \"\$key\" 2>/dev/null; done" \
+    "rm -rf $(printf %q "$DEMO_WORK")" >"$DEMO_WORK/stop.sh"
   demo_wait_for_line "$DEMO_WORK/dtarvinod.out" '^listenfd : ' "${DEMO_PIDS[0]}"
 }
 
@@ -68,6 +106,8 @@ demo_stop() {
     wait "$pid" 2>/dev/null || true
   done
   DEMO_PIDS=()
+  demo_remove_segments
+  DEMO_OWN_KEYS=()
   [[ -n "${DEMO_WORK:-}" ]] && rm -rf "$DEMO_WORK"
   DEMO_WORK=
 }

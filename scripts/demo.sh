@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: builds the project, starts three stand-in member search
+# The main job: builds the programs it runs (dtarvinod, the trial-dictionary
+# writer and the client; not the tests), starts three stand-in member search
 # servers holding the sample documents of samples/members/ (Korean and
 # English), starts dtarvinod in front of them on the sample configuration,
 # sends it a search, fetches the first page of the result and prints it, and
@@ -19,7 +20,7 @@ query=${1:-서울}
 if [[ -n "${DEMO_BIN:-}" ]]; then
   bin=$DEMO_BIN
 else
-  bash "$top/scripts/build.sh"
+  bash "$top/scripts/build.sh" dtarvinod tarvino_dicgen tarvino_client
   bin=$top/build/bin
 fi
 
