@@ -1,17 +1,24 @@
-// CHECK_STATUS through dtarvinod next to bare_fork_server, a C program built
-// with the benchmarks that accepts, forks and answers with the same framing
-// and nothing else: the floor of the fork-per-connection design. Both run as
-// programs of their own (a server forked from this process would carry its
-// mappings), both reap their children, so each one's counters in /proc hold
-// what its request processes cost. Rounds alternate the two in a shuffled
-// order within one run. Per server it prints the rate with 16 clients, the
-// round trip of a single client, CPU and page faults per request (children
-// and parent apart), and the system calls of one request process, counted
-// by strace attached for a few requests. With --other, a second dtarvinod
-// (another build of it, say the one before a change) runs in the same rounds
-// in a directory of its own, and is compared with the bare server the same
-// way.
-//   dtarvinod_bench [--rounds N] [--seconds S] [--clients C]
+// What a request costs dtarvinod, seen from outside, next to bare_fork_server,
+// a C program built with the benchmarks that accepts, forks and answers
+// CHECK_STATUS with the same framing and nothing else: the floor of the
+// fork-per-connection design. Every server runs as a program of its own (a
+// server forked from this process would carry its mappings) and reaps its
+// children, so the fields of its /proc stat hold its own CPU and page faults
+// and, in the children's fields, those of every request process it reaped;
+// each measurement reads them before and after a batch, once the server has
+// no child left unreaped.
+//
+// Each round starts every server anew, then measures each, in an order
+// shuffled each round: the rate of CHECK_STATUS with 16 clients and its cost
+// per request, the round trip of a single client, then, one request after
+// another, the cost per request of CHECK_STATUS, of a 10-document page of a
+// stored set and of a new search over three members (Python stand-ins, whose
+// own CPU is not counted). The system calls of one request process are
+// counted by strace attached for a few requests in the last round. With
+// --other, a second dtarvinod (another build, say the one before a change)
+// runs in the same rounds with a directory of its own, and every figure is
+// given for both, with this build's over the other's per round.
+//   dtarvinod_bench [--rounds N] [--seconds S] [--clients C] [--requests R]
 //                   [--dtarvinod PATH] [--bare PATH] [--other PATH]
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,7 +31,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -32,10 +41,13 @@
 #include <thread>
 #include <vector>
 
-#include "support/DicGen.h"
+#include "common/ClientLIB.h"
 #include "common/TcpSocket.h"
 #include "common/Transport.h"
 #include "common/UniqueFd.h"
+#include "PageFixture.h"
+#include "support/DicGen.h"
+#include "support/MemberStandIn.h"
 
 namespace {
 
@@ -45,10 +57,19 @@ const std::string kRequest =
     "<Message><Header><Version>3.1.30</Version></Header><Body><Process>"
     "CHECK_STATUS</Process><Object></Object></Body></Message>";
 
+// Where the figures go: the client library prints lines of its own on
+// standard output.
+std::FILE* report = stdout;
+
+constexpr int kMembers = 3;
+constexpr int kHitsPerMember = 20;
+constexpr unsigned kPage = 10;
+
 struct Options {
   int rounds = 5;
   double seconds = 2.0;
   int clients = 16;
+  int requests = 60;  // per kind, round and server, one after another
   int traced_requests = 20;
   std::string dtarvinod = std::string(TARVINO_BIN_DIR) + "/dtarvinod";
   std::string bare = std::string(TARVINO_BIN_DIR) + "/bare_fork_server";
@@ -71,11 +92,10 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-// The process's own counters and those of its reaped children.
+// A server's counters: its own and those of its reaped children.
 struct Counters {
-  double cpu_seconds = 0;  // own and children's user and system time
-  double own_faults = 0;
-  double child_faults = 0;
+  double own_cpu = 0, child_cpu = 0;  // seconds, user and system
+  double own_faults = 0, child_faults = 0;
 };
 
 Counters ReadCounters(pid_t pid) {
@@ -87,10 +107,33 @@ Counters ReadCounters(pid_t pid) {
   for (std::string word; rest >> word;) f.push_back(std::strtod(word.c_str(), nullptr));
   const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   Counters c;
-  c.own_faults = f[10] + f[12];
-  c.child_faults = f[11] + f[13];
-  c.cpu_seconds = (f[14] + f[15] + f[16] + f[17]) / tick;
+  c.own_faults = f[10] + f[12];    // minflt, majflt
+  c.child_faults = f[11] + f[13];  // cminflt, cmajflt
+  c.child_cpu = (f[16] + f[17]) / tick;  // cutime, cstime
+  // The server's own time in whole ticks would be too coarse for the little
+  // it spends on a batch; its thread's run time is kept in nanoseconds (the
+  // accept loop is the only thread it has).
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  if (schedstat >> ns) c.own_cpu = ns / 1e9;
+  else c.own_cpu = (f[14] + f[15]) / tick;  // utime, stime
   return c;
+}
+
+// The children's fields grow when a child is reaped: a batch is read once the
+// server has none left (ended or not). False after 10 s.
+bool WaitChildrenReaped(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/task/" +
+                           std::to_string(pid) + "/children";
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(path);
+    if (!in) break;  // no such file on this kernel: the sleep below only
+    std::string first;
+    if (!(in >> first)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return false;
 }
 
 std::string LoadAverage() {
@@ -100,13 +143,32 @@ std::string LoadAverage() {
   return a + " " + b + " " + c;
 }
 
+// The cost of one request, averaged over a batch.
+struct Cost {
+  double own_cpu_us = 0, child_cpu_us = 0, own_faults = 0, child_faults = 0;
+  double cpu_us() const { return own_cpu_us + child_cpu_us; }
+  double faults() const { return own_faults + child_faults; }
+};
+
+Cost PerRequest(const Counters& before, const Counters& after, double n) {
+  return {(after.own_cpu - before.own_cpu) * 1e6 / n,
+          (after.child_cpu - before.child_cpu) * 1e6 / n,
+          (after.own_faults - before.own_faults) / n,
+          (after.child_faults - before.child_faults) / n};
+}
+
 struct Server {
   std::string name;
+  std::string program;
+  std::string scratch;  // a dtarvinod's product root; empty for the bare one
+  bool bare = false;
   pid_t pid = -1;
   int port = 0;
+  unsigned page_set = 0;  // the stored set the pages read
+  int searches = 0;       // makes each new search's key its own
   // Per round.
-  std::vector<double> rates, round_trips_us, cpu_us, child_faults,
-      own_faults;
+  std::vector<double> rates, round_trips_us;
+  std::map<std::string, std::vector<Cost>> costs;  // by kind
   double failed = 0;
   double syscalls_child = 0, syscalls_parent = 0;
 };
@@ -132,42 +194,123 @@ bool WaitReady(const Server& s) {
   return false;
 }
 
-Server StartBare(const Options& o) {
+// The request kinds measured one after another; the bare server has only
+// the first.
+Cparameter_t Search(const std::string& query, int key) {
+  Cparameter_t request;
+  request.QUERY = query;
+  request.METHOD = 1;
+  request.SPACE_OPERATOR = key;
+  for (int m = 1; m <= kMembers; ++m)
+    request.TABLE_NAME.push_back(std::to_string(m) + ".t1");
+  return request;
+}
+
+bool AskSearch(Server& s) {
+  Cparameter_t answer;
+  ClientLIB client("127.0.0.1", s.port, false);
+  // A key of its own (the operator is part of it): never served from the store.
+  return client.Request("RETRIEVE", Search("apple", 1000 + ++s.searches),
+                        answer) == 0 &&
+         answer.TOTAL_DF == kMembers * kHitsPerMember;
+}
+
+bool AskPage(Server& s) {
+  Cparameter_t request, answer;
+  request.SET_ID = s.page_set;
+  request.START_POSITION = 0;
+  request.COUNTER = kPage;
+  ClientLIB client("127.0.0.1", s.port, false);
+  return client.Request("GET_DOCUMENTS_FROM_RESULT", request, answer) == 0 &&
+         answer.DOCUMENT.size() == kPage;
+}
+
+struct Kind {
+  const char* name;
+  std::function<bool(Server&)> ask;
+};
+
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"CHECK_STATUS", [](Server& s) { return AskStatus(s.port); }},
+      {"page", AskPage},
+      {"new search", AskSearch},
+  };
+  return kinds;
+}
+
+Server BareServer(const Options& o) {
   Server s;
   s.name = "bare C fork server";
-  s.port = FreePort();
-  s.pid = Spawn({o.bare, std::to_string(s.port)});
+  s.program = o.bare;
+  s.bare = true;
   return s;
 }
 
-Server StartDtarvinod(const std::string& program, const std::string& name,
-                      const std::string& scratch) {
+// A dtarvinod's product root, database directory and member directory.
+Server Dtarvinod(const std::string& program, const std::string& name,
+                 const std::string& scratch,
+                 const std::vector<std::unique_ptr<MemberStandIn>>& members) {
   Server s;
   s.name = name;
-  s.port = FreePort();
+  s.program = program;
+  s.scratch = scratch;
   std::filesystem::create_directories(scratch + "/db");
-  // No members: CHECK_STATUS never asks one.
-  std::ofstream(scratch + "/db/PLOX.xml") << "<PLOX/>\n";
+  std::string plox = "<PLOX>";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    plox += "<Server SERVER_ID=\"" + std::to_string(i + 1) +
+            "\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" +
+            std::to_string(members[i]->port()) +
+            "\" DB_NAME=\"b\" DB_DESCRIPTION=\"b\"/>";
+  }
+  std::ofstream(scratch + "/db/PLOX.xml") << plox << "</PLOX>\n";
   // Every request process loads the analyser's dictionaries.
   if (std::string error = GenerateTestKDic(scratch); !error.empty()) {
     std::fprintf(stderr, "dictionaries: %s\n", error.c_str());
     std::exit(1);
   }
-  const std::string config = scratch + "/server.xml";
+  return s;
+}
+
+// Each round starts every server anew: where a process's pages fall moves
+// with each start (address-space randomisation), and with them how many
+// pages a request touches.
+void Launch(Server& s) {
+  s.port = FreePort();
+  if (s.bare) {
+    s.pid = Spawn({s.program, std::to_string(s.port)});
+    return;
+  }
+  const std::string config = s.scratch + "/server.xml";
   std::ofstream(config)
       << "<SERVERCONFIG><SERVER TYPE=\"DTARVINO\" IP_ADDRESS=\"127.0.0.1\" "
-         "TARVINO_ROOT=\"" << scratch << "\" PORT=\"" << s.port
-      << "\" NO_OF_CHILD=\"16\"/><DATABASE DIRECTORY=\"" << scratch
+         "TARVINO_ROOT=\"" << s.scratch << "\" PORT=\"" << s.port
+      << "\" NO_OF_CHILD=\"16\"/><DATABASE DIRECTORY=\"" << s.scratch
       << "/db\" NAME=\"bench\"/></SERVERCONFIG>";
   // Its own IPC namespace: the dictionary segments use fixed keys. unshare
   // execs in place, so the pid is dtarvinod's.
-  s.pid = Spawn({"unshare", "--ipc", program, config});
-  return s;
+  s.pid = Spawn({"unshare", "--ipc", s.program, config});
+}
+
+void Stop(Server& s) {
+  ::kill(s.pid, s.bare ? SIGKILL : SIGINT);
+  ::waitpid(s.pid, nullptr, 0);
+  s.pid = -1;
+}
+
+// The stored set that the pages read, made by one search.
+bool StorePageSet(Server& s) {
+  Cparameter_t answer;
+  ClientLIB client("127.0.0.1", s.port, false);
+  if (client.Request("RETRIEVE", Search("apple", 0), answer) != 0) return false;
+  s.page_set = answer.SET_ID;
+  return AskPage(s);
 }
 
 // Clients that connect, ask and close as fast as answers come, for a while.
 void Throughput(Server& s, const Options& o) {
   std::atomic<long> ok{0}, failed{0};
+  WaitChildrenReaped(s.pid);
   const Counters before = ReadCounters(s.pid);
   const Clock::time_point start = Clock::now();
   const Clock::time_point end =
@@ -182,15 +325,22 @@ void Throughput(Server& s, const Options& o) {
   for (std::thread& t : clients) t.join();
   const double elapsed =
       std::chrono::duration<double>(Clock::now() - start).count();
-  // The last children may still be ending: let the parent reap them.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  WaitChildrenReaped(s.pid);
   const Counters after = ReadCounters(s.pid);
-  const double n = static_cast<double>(ok + failed);
   s.rates.push_back(static_cast<double>(ok) / elapsed);
-  s.cpu_us.push_back((after.cpu_seconds - before.cpu_seconds) * 1e6 / n);
-  s.child_faults.push_back((after.child_faults - before.child_faults) / n);
-  s.own_faults.push_back((after.own_faults - before.own_faults) / n);
+  s.costs["CHECK_STATUS x" + std::to_string(o.clients)].push_back(
+      PerRequest(before, after, static_cast<double>(ok + failed)));
   s.failed += static_cast<double>(failed);
+}
+
+void OneAfterAnother(Server& s, const Kind& kind, const Options& o) {
+  WaitChildrenReaped(s.pid);
+  const Counters before = ReadCounters(s.pid);
+  for (int i = 0; i < o.requests; ++i)
+    if (!kind.ask(s)) ++s.failed;
+  WaitChildrenReaped(s.pid);
+  s.costs[kind.name].push_back(
+      PerRequest(before, ReadCounters(s.pid), o.requests));
 }
 
 void RoundTrip(Server& s) {
@@ -253,6 +403,57 @@ double Median(std::vector<double> v) {
                       : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The median over rounds of one figure of a kind's costs.
+double MedianOf(const std::vector<Cost>& costs,
+                const std::function<double(const Cost&)>& figure) {
+  std::vector<double> v;
+  for (const Cost& c : costs) v.push_back(figure(c));
+  return Median(v);
+}
+
+// Per round, a / b of one figure; then the median.
+void PrintRatios(const char* label, const std::vector<double>& a,
+                 const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < a.size() && r < b.size(); ++r)
+    ratios.push_back(b[r] > 0 ? a[r] / b[r] : 0);
+  std::fprintf(report, "  %-34s median %.2f  rounds", label, Median(ratios));
+  for (double r : ratios) std::fprintf(report, " %.2f", r);
+  std::fprintf(report, "\n");
+}
+
+std::vector<double> Figure(const std::vector<Cost>& costs,
+                           const std::function<double(const Cost&)>& figure) {
+  std::vector<double> v;
+  for (const Cost& c : costs) v.push_back(figure(c));
+  return v;
+}
+
+void PrintCosts(const std::vector<Server>& servers, const Options& o) {
+  std::fprintf(report, "\nper request, medians over rounds (CPU in us; faults minor "
+              "and major; own = the accept loop, children = request "
+              "processes)\n");
+  std::fprintf(report, "%-14s %-20s %9s %9s %9s %9s %9s %9s\n", "kind", "server",
+              "CPU", "own CPU", "chld CPU", "faults", "own flt", "chld flt");
+  std::vector<std::string> kinds = {"CHECK_STATUS x" + std::to_string(o.clients)};
+  for (const Kind& k : Kinds()) kinds.push_back(k.name);
+  for (const std::string& kind : kinds) {
+    for (const Server& s : servers) {
+      auto it = s.costs.find(kind);
+      if (it == s.costs.end()) continue;
+      const std::vector<Cost>& c = it->second;
+      std::fprintf(report, "%-14s %-20s %9.0f %9.0f %9.0f %9.1f %9.1f %9.1f\n",
+                  kind.c_str(), s.name.c_str(),
+                  MedianOf(c, [](const Cost& x) { return x.cpu_us(); }),
+                  MedianOf(c, [](const Cost& x) { return x.own_cpu_us; }),
+                  MedianOf(c, [](const Cost& x) { return x.child_cpu_us; }),
+                  MedianOf(c, [](const Cost& x) { return x.faults(); }),
+                  MedianOf(c, [](const Cost& x) { return x.own_faults; }),
+                  MedianOf(c, [](const Cost& x) { return x.child_faults; }));
+    }
+  }
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -260,6 +461,7 @@ Options Parse(int argc, char** argv) {
     if (key == "--rounds") o.rounds = std::atoi(value.c_str());
     else if (key == "--seconds") o.seconds = std::atof(value.c_str());
     else if (key == "--clients") o.clients = std::atoi(value.c_str());
+    else if (key == "--requests") o.requests = std::atoi(value.c_str());
     else if (key == "--dtarvinod") o.dtarvinod = value;
     else if (key == "--bare") o.bare = value;
     else if (key == "--other") o.other = value;
@@ -275,70 +477,93 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
+  // The client library's own lines would bury the report.
+  report = ::fdopen(::dup(STDOUT_FILENO), "w");
+  std::freopen("/dev/null", "w", stdout);
   char pattern[] = "/tmp/dtarvinod-bench-XXXXXX";
   const std::string scratch = ::mkdtemp(pattern);
+  // One set of members serves every dtarvinod.
+  std::vector<std::unique_ptr<MemberStandIn>> members;
+  for (int m = 1; m <= kMembers; ++m)
+    members.push_back(std::make_unique<MemberStandIn>(PageFixture(m, kMembers, kHitsPerMember)));
   // Each dtarvinod has a product root of its own: they must not share the
   // dictionaries' lock.
   std::vector<Server> servers = {
-      StartBare(o), StartDtarvinod(o.dtarvinod, "dtarvinod", scratch + "/a")};
+      BareServer(o), Dtarvinod(o.dtarvinod, "dtarvinod", scratch + "/a", members)};
   if (!o.other.empty())
-    servers.push_back(StartDtarvinod(o.other, "dtarvinod (other)",
-                                     scratch + "/b"));
-  for (const Server& s : servers) {
-    if (!WaitReady(s)) {
-      std::fprintf(stderr, "%s did not answer\n", s.name.c_str());
-      for (const Server& t : servers) ::kill(t.pid, SIGKILL);
-      return 1;
-    }
-  }
-  std::printf("load average before: %s\n", LoadAverage().c_str());
+    servers.push_back(
+        Dtarvinod(o.other, "dtarvinod (other)", scratch + "/b", members));
+  std::fprintf(report, "load average before: %s\n", LoadAverage().c_str());
   std::mt19937 shuffle(std::random_device{}());
   for (int round = 0; round < o.rounds; ++round) {
     std::vector<Server*> order;
     for (Server& s : servers) order.push_back(&s);
     std::shuffle(order.begin(), order.end(), shuffle);
+    for (Server* s : order) Launch(*s);
+    for (Server* s : order) {
+      if (!WaitReady(*s) || (!s->bare && !StorePageSet(*s))) {
+        std::fprintf(stderr, "%s did not answer\n", s->name.c_str());
+        for (Server* t : order) Stop(*t);
+        return 1;
+      }
+    }
     for (Server* s : order) {
       Throughput(*s, o);
       RoundTrip(*s);
+      for (const Kind& kind : Kinds()) {
+        if (s->bare && &kind != &Kinds().front()) continue;
+        OneAfterAnother(*s, kind, o);
+      }
     }
+    if (round + 1 == o.rounds)
+      for (Server& s : servers) CountSystemCalls(s, o, scratch);
+    for (Server* s : order) Stop(*s);
   }
-  for (Server& s : servers) CountSystemCalls(s, o, scratch);
-  std::printf("load average after:  %s\n", LoadAverage().c_str());
+  std::fprintf(report, "load average after:  %s\n", LoadAverage().c_str());
 
-  std::printf("\n%d rounds of %.1f s, %d clients; medians over rounds\n",
-              o.rounds, o.seconds, o.clients);
-  std::printf("%-20s %10s %12s %12s %14s %13s %13s %9s\n", "server",
-              "req/s", "1-client us", "CPU us/req", "child faults",
-              "parent faults", "calls/child", "failed");
+  std::fprintf(report, "\n%d rounds: %.1f s of %d clients, then %d requests of each "
+              "kind one after another; medians over rounds\n",
+              o.rounds, o.seconds, o.clients, o.requests);
+  std::fprintf(report, "%-20s %10s %12s %13s %13s %9s\n", "server", "req/s",
+              "1-client us", "calls/child", "calls/parent", "failed");
   for (const Server& s : servers) {
-    std::printf("%-20s %10.0f %12.0f %12.0f %14.1f %13.1f %13.1f %9.0f\n",
-                s.name.c_str(), Median(s.rates), Median(s.round_trips_us),
-                Median(s.cpu_us), Median(s.child_faults),
-                Median(s.own_faults), s.syscalls_child, s.failed);
+    std::fprintf(report, "%-20s %10.0f %12.0f %13.1f %13.1f %9.0f\n", s.name.c_str(),
+                Median(s.rates), Median(s.round_trips_us), s.syscalls_child,
+                s.syscalls_parent, s.failed);
   }
+  PrintCosts(servers, o);
+
+  const auto cpu = [](const Cost& c) { return c.cpu_us(); };
+  const auto faults = [](const Cost& c) { return c.faults(); };
+  const auto own_faults = [](const Cost& c) { return c.own_faults; };
   const Server& bare = servers[0];
   for (std::size_t i = 1; i < servers.size(); ++i) {
     const Server& d = servers[i];
-    std::vector<double> rate_ratio, cpu_ratio;
-    for (int r = 0; r < o.rounds; ++r) {
-      rate_ratio.push_back(d.rates[r] / bare.rates[r]);
-      cpu_ratio.push_back(d.cpu_us[r] / bare.cpu_us[r]);
+    std::fprintf(report, "\n%s, per round:\n", d.name.c_str());
+    PrintRatios("CHECK_STATUS rate / bare (>= 0.55)", d.rates, bare.rates);
+    const std::vector<double> status = Figure(d.costs.at("CHECK_STATUS"), cpu);
+    PrintRatios("page CPU / CHECK_STATUS (<= 2.0)",
+                Figure(d.costs.at("page"), cpu), status);
+    PrintRatios("new search CPU / CHECK_STATUS (<= 3.0)",
+                Figure(d.costs.at("new search"), cpu), status);
+  }
+  if (servers.size() == 3) {
+    const Server& a = servers[1];
+    const Server& b = servers[2];
+    std::fprintf(report, "\n%s / %s, per round:\n", a.name.c_str(), b.name.c_str());
+    PrintRatios("CHECK_STATUS rate", a.rates, b.rates);
+    for (const auto& [kind, costs] : a.costs) {
+      PrintRatios((kind + " CPU").c_str(), Figure(costs, cpu),
+                  Figure(b.costs.at(kind), cpu));
+      PrintRatios((kind + " faults").c_str(), Figure(costs, faults),
+                  Figure(b.costs.at(kind), faults));
+      PrintRatios((kind + " own faults").c_str(), Figure(costs, own_faults),
+                  Figure(b.costs.at(kind), own_faults));
     }
-    std::printf("\n%s / bare, per round:", d.name.c_str());
-    for (double r : rate_ratio) std::printf(" %.2f", r);
-    std::printf("\nrate ratio (median): %.2f   (target >= 0.45)\n",
-                Median(rate_ratio));
-    std::printf("CPU per request ratio (median): %.1f   (target <= 3)\n",
-                Median(cpu_ratio));
-    std::printf("round trip ratio: %.1f\n",
-                Median(d.round_trips_us) / Median(bare.round_trips_us));
-    std::printf("parent system calls per request: %s %.1f, bare %.1f\n",
-                d.name.c_str(), d.syscalls_parent, bare.syscalls_parent);
   }
 
-  ::kill(servers[0].pid, SIGKILL);
-  for (std::size_t i = 1; i < servers.size(); ++i) ::kill(servers[i].pid, SIGINT);
-  for (const Server& s : servers) ::waitpid(s.pid, nullptr, 0);
+  std::fclose(report);
+  report = stdout;
   std::filesystem::remove_all(scratch);
   return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "common/ClientLIB.h"
 #include "MembersBehindDtarvinod.h"
+#include "PageFixture.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ MembersBehindDtarvinod g_setup;
 unsigned g_set_id = 0;
 // The documents of the first page, by member, as a client would name them.
 std::map<int, std::vector<Cdocument_t>> g_page_by_member;
-
-// Documents of a realistic size: a title and a body of a few hundred bytes.
-std::string Fixture(int member) {
-  const std::string body(300, 'x');
-  std::string docs;
-  for (int i = 0; i < kHits; ++i) {
-    docs += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) +
-            ",\"table\":\"t1\",\"table_id\":1,\"weight\":" +
-            std::to_string(1.0 - (i * kMembers + member) / 10000.0) +
-            ",\"sections\":{\"title\":\"apple " + std::to_string(i) +
-            "\",\"body\":\"" + body + "\"}}";
-  }
-  return "{\"documents\":[" + docs + "]}";
-}
 
 Cparameter_t PageRequest() {
   Cparameter_t request;
@@ -125,7 +112,7 @@ bool PrepareSet() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> fixtures;
-  for (int m = 1; m <= kMembers; ++m) fixtures.push_back(Fixture(m));
+  for (int m = 1; m <= kMembers; ++m) fixtures.push_back(PageFixture(m, kMembers, kHits));
   if (!g_setup.Start("fetch_bench", fixtures)) return g_setup.skipped ? 0 : 1;
   if (!PrepareSet()) {
     std::fprintf(stderr, "fetch_bench: the set could not be made or paged\n");
