@@ -7,13 +7,53 @@
 
 #include "dserver/set_m.h"
 
+namespace {
+
+// The kernel's own bound on pids (PID_MAX_LIMIT on 64-bit systems): no pid
+// the parent is given can lie outside the record, whatever pid_max is set to.
+constexpr std::uint64_t kPidLimit = std::uint64_t{1} << 22;
+constexpr std::uint64_t kWords = kPidLimit / 64;
+
+}  // namespace
+
+RequestProcesses::RequestProcesses()
+    : pids_memory_((1 + kWords) * sizeof(std::uint64_t)) {}
+
 bool RequestProcesses::Suspect(int status) {
   return WIFSIGNALED(status) ||
          (WIFEXITED(status) && WEXITSTATUS(status) == kStoreFailedStatus);
 }
 
+void RequestProcesses::Forked(pid_t pid) {
+  const auto at = static_cast<std::uint64_t>(pid);
+  if (at >= kPidLimit) return;
+  std::uint64_t& word = bits()[at / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+  if ((word & bit) == 0) ++count();
+  word |= bit;
+}
+
+void RequestProcesses::Drop(pid_t pid) {
+  const auto at = static_cast<std::uint64_t>(pid);
+  if (at >= kPidLimit) return;
+  std::uint64_t& word = bits()[at / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+  if ((word & bit) != 0) --count();
+  word &= ~bit;
+}
+
+template <typename Each>
+void RequestProcesses::ForEach(Each each) {
+  for (std::uint64_t w = 0; w < kWords && count() > 0; ++w) {
+    for (std::uint64_t word = bits()[w]; word != 0; word &= word - 1) {
+      each(static_cast<pid_t>(w * 64 + static_cast<std::uint64_t>(
+                                            __builtin_ctzll(word))));
+    }
+  }
+}
+
 void RequestProcesses::Reaped(pid_t pid, int status) {
-  pids_.erase(pid);
+  Drop(pid);
   if (Suspect(status)) suspect_ = true;
 }
 
@@ -21,40 +61,38 @@ void RequestProcesses::DropEnded() {
   // waitpid with a pid reaps only a child of ours: a recorded pid that went
   // unrecorded when reaped is dropped here and never signalled, whoever may
   // hold that number now.
-  for (auto it = pids_.begin(); it != pids_.end();) {
+  ForEach([this](pid_t pid) {
     int status = 0;
-    const pid_t done = ::waitpid(*it, &status, WNOHANG);
-    if (done == 0) {
-      ++it;
-      continue;
-    }
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == 0) return;
     if (done > 0 && Suspect(status)) suspect_ = true;
-    it = pids_.erase(it);
-  }
+    Drop(pid);
+  });
 }
 
 int RequestProcesses::SendAll(int signo) {
   DropEnded();
   int sent = 0;
-  for (const pid_t pid : pids_) {
+  ForEach([&](pid_t pid) {
     if (::kill(pid, signo) == 0) ++sent;
-  }
+  });
   return sent;
 }
 
 std::size_t RequestProcesses::Running() {
   DropEnded();
-  return pids_.size();
+  return static_cast<std::size_t>(count());
 }
 
 int RequestProcesses::EndAll() {
   const int ended = SendAll(SIGKILL);
-  for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
-  pids_.clear();
+  ForEach([this](pid_t pid) {
+    ::waitpid(pid, nullptr, 0);
+    Drop(pid);
+  });
   if (ended > 0) suspect_ = true;
   return ended;
 }
-
 int RequestProcesses::MendStore(set_m& store) {
   int ended = 0;
   if (store.is_open()) {

@@ -2,6 +2,8 @@
 // noted, and a request process that died by a signal has the result-set store
 // checked, since it may have died inside the storage engine. Used by the
 // parent's loop only, with SIGCHLD blocked, so nobody else reaps meanwhile.
+// What it writes at each fork and reap lies in memory its children do not
+// share (ForkWipedMemory): they see no pid recorded.
 #ifndef TARVINO_DSERVER_REQUESTPROCESSES_H_
 #define TARVINO_DSERVER_REQUESTPROCESSES_H_
 
@@ -9,7 +11,9 @@
 
 #include <chrono>
 #include <cstddef>
-#include <set>
+#include <cstdint>
+
+#include "dserver/ForkWipedMemory.h"
 
 class set_m;
 
@@ -20,7 +24,9 @@ inline constexpr int kStoreFailedStatus = 3;
 
 class RequestProcesses {
  public:
-  void Forked(pid_t pid) { pids_.insert(pid); }
+  RequestProcesses();
+
+  void Forked(pid_t pid);
   // `status` as waitpid gave it.
   void Reaped(pid_t pid, int status);
   // Some reaps went unrecorded: any of them may have died by a signal.
@@ -56,7 +62,21 @@ class RequestProcesses {
   // Whether a request process that ended so has to have the store checked.
   static bool Suspect(int status);
 
-  std::set<pid_t> pids_;  // forked and not yet reaped
+  // The pids recorded, one bit each up to the kernel's largest pid, after
+  // their count: only the pages of the pids in use are ever touched.
+  std::uint64_t& count() const {
+    return static_cast<std::uint64_t*>(pids_memory_.data())[0];
+  }
+  std::uint64_t* bits() const {
+    return static_cast<std::uint64_t*>(pids_memory_.data()) + 1;
+  }
+  void Drop(pid_t pid);
+  // Calls `each` with every recorded pid, in increasing order; `each` may
+  // drop the pid it is given.
+  template <typename Each>
+  void ForEach(Each each);
+
+  ForkWipedMemory pids_memory_;
   bool suspect_ = false;
   int recovery_failure_ = 0;  // the last failed recovery's code, said once
   std::chrono::steady_clock::time_point next_recovery_{};

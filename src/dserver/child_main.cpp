@@ -3,11 +3,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "common/Cparameter_t.h"
@@ -134,6 +136,12 @@ void PrimeRequestPath() {
   // all the loaded libraries, which costs more than the rest of a small
   // request.
   std::cerr.flush();
+  // A request process prints numbers through std::cout, which the parent's
+  // loop no longer does, and reads the clock when its request is slow to
+  // come: both library paths are bound here instead.
+  std::ostringstream number;
+  number << ::getpid();
+  (void)std::chrono::steady_clock::now();
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
   UniqueFd client(ends[0]);

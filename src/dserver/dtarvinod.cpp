@@ -18,6 +18,7 @@
 
 #include "common/EndProcess.h"
 #include "dserver/ConsoleBatch.h"
+#include "dserver/ForkWipedMemory.h"
 #include "dserver/PLOX_t.h"
 #include "dserver/RequestProcesses.h"
 #include "dserver/RunFile.h"
@@ -53,10 +54,15 @@ volatile unsigned char* revoke_flag = nullptr;
 // request processes at once.
 volatile sig_atomic_t stop_signals = 0;
 constexpr int kReapedRecord = 1024;
-pid_t reaped[kReapedRecord];
-int reaped_status[kReapedRecord];
-volatile sig_atomic_t reaped_count = 0;
-volatile sig_atomic_t reaped_unrecorded = 0;
+struct ReapedRecord {
+  volatile sig_atomic_t count;
+  volatile sig_atomic_t unrecorded;
+  pid_t pid[kReapedRecord];
+  int status[kReapedRecord];
+};
+// Written at every reap, so kept where no request process shares a page
+// with it (ForkWipedMemory); set before the reaper is installed.
+ReapedRecord* reaped = nullptr;
 
 // A stop lets a running request finish for as long as its member exchanges
 // may take (TIMEOUT) and this much more, for storing and answering.
@@ -125,13 +131,19 @@ int start_member_directory() {
 // request process died by a signal. Runs before every accept, so no new
 // request process uses a store that a dead one left inconsistent.
 void PrintReaped() {
-  for (int i = 0; i < reaped_count; ++i) {
-    std::printf("child %d terminated\n", static_cast<int>(reaped[i]));
-    request_processes.Reaped(reaped[i], reaped_status[i]);
+  if (reaped == nullptr) return;
+  if (reaped->count > 0) {
+    for (int i = 0; i < reaped->count; ++i) {
+      parent_lines() << "child " << reaped->pid[i] << " terminated\n";
+      request_processes.Reaped(reaped->pid[i], reaped->status[i]);
+    }
+    reaped->count = 0;
+    parent_lines().Flush();
   }
-  reaped_count = 0;
-  if (reaped_unrecorded) request_processes.LostTrack();
-  reaped_unrecorded = 0;
+  if (reaped->unrecorded) {
+    request_processes.LostTrack();
+    reaped->unrecorded = 0;
+  }
   if (dsetm) request_processes.MendStore(*dsetm);
 }
 
@@ -242,9 +254,10 @@ void WaitForSignal(std::chrono::nanoseconds left) {
   for (;;) {
     PrintReaped();
     if (stop_signals != 0) Shutdown();
-    std::cout << "listenfd : " << listenfd << std::endl;
-    // The loop's lines in one write, and nothing left for a child to copy.
-    std::fflush(stdout);
+    // Written at once, after what stdio holds: nothing is left for a child
+    // to copy.
+    parent_lines() << "listenfd : " << listenfd << "\n";
+    parent_lines().Flush();
     // The signals are let in only while waiting, so none is lost between
     // the checks above and the wait.
     pollfd wait{listenfd, POLLIN, 0};
@@ -291,6 +304,8 @@ void CountStopSignals(bool daemonMode) {
 // The accept loop's signals: the stop signals and SIGCHLD are let in only
 // while it waits.
 void InstallHandlers() {
+  static ForkWipedMemory reaped_memory(sizeof(ReapedRecord));
+  reaped = static_cast<ReapedRecord*>(reaped_memory.data());
   // The waits of request processes are theirs to bound.
   CutWaitsShortOn(nullptr);
   sigset_t handled;
@@ -330,12 +345,12 @@ void sig_chld(int) {
   pid_t pid;
   int status = 0;
   while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
-    if (reaped_count < kReapedRecord) {
-      reaped[reaped_count] = pid;
-      reaped_status[reaped_count] = status;
-      reaped_count = reaped_count + 1;
+    if (reaped->count < kReapedRecord) {
+      reaped->pid[reaped->count] = pid;
+      reaped->status[reaped->count] = status;
+      reaped->count = reaped->count + 1;
     } else {
-      reaped_unrecorded = 1;
+      reaped->unrecorded = 1;
     }
   }
   errno = saved;

@@ -189,6 +189,40 @@ TEST_F(DtarvinodServing, RequestProcessWritesItsLinesInTwoWholeBatches) {
       << out;
 }
 
+// The accept loop's own lines, written past stdio: each child's end said
+// once, after the child's own lines, and the next wait announced after it.
+TEST_F(DtarvinodServing, ParentWritesItsLinesInOrder) {
+  Start();
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Has(AskKind("CHECK_STATUS"), "CHECK_STATUS_RESPONSE"));
+    const std::size_t seen = out.size();
+    ASSERT_TRUE(WaitFor([&] {
+      out = server_->Output();
+      return out.find(" terminated\nlistenfd : ", seen) != std::string::npos;
+    })) << out;
+  }
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(out, first, std::regex("listenfd : (\\d+)\n")))
+      << out;
+  const std::string wait_line = first[0];
+  const std::regex ready("\\[MESSAGE\\] Child\\[(\\d+)\\] has been ready\\.\\.\n");
+  int children = 0;
+  for (std::sregex_iterator it(out.begin(), out.end(), ready), end; it != end;
+       ++it, ++children) {
+    const std::string ended = "child " + (*it)[1].str() + " terminated\n";
+    const std::size_t at = out.find(ended);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.rfind(ended), at) << out;
+    EXPECT_EQ(out.compare(at + ended.size(), wait_line.size(), wait_line), 0)
+        << out;
+    const std::size_t own_end =
+        out.find("test4\n", static_cast<std::size_t>(it->position()));
+    EXPECT_LT(own_end, at) << out;
+  }
+  EXPECT_EQ(3, children) << out;
+}
+
 TEST_F(DtarvinodServing, AccessListFromConfiguration) {
   Start({}, "<ACCESSLIST IP=\"127.0.0.*\"/>");
   EXPECT_TRUE(Has(AskKind("CHECK_STATUS", "127.0.0.2"), "<Flag>TRUE</Flag>"));
