@@ -20,6 +20,9 @@
 // given for both, with this build's over the other's per round.
 //   dtarvinod_bench [--rounds N] [--seconds S] [--clients C] [--requests R]
 //                   [--dtarvinod PATH] [--bare PATH] [--other PATH]
+// It takes Google Benchmark's options too, as scripts/bench.sh passes them
+// to every benchmark: --benchmark_list_tests prints its name and ends,
+// --benchmark_out=FILE gets the table, the others change nothing here.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +77,8 @@ struct Options {
   std::string dtarvinod = std::string(TARVINO_BIN_DIR) + "/dtarvinod";
   std::string bare = std::string(TARVINO_BIN_DIR) + "/bare_fork_server";
   std::string other;
+  bool list = false;
+  std::string out;  // where the table goes; standard output when empty
 };
 
 bool AskStatus(int port) {
@@ -456,8 +461,22 @@ void PrintCosts(const std::vector<Server>& servers, const Options& o) {
 
 Options Parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i], value = argv[i + 1];
+  for (int i = 1; i < argc; ++i) {
+    const std::string key = argv[i];
+    if (key.rfind("--benchmark_", 0) == 0) {
+      const std::size_t eq = key.find('=');
+      const std::string name = key.substr(0, eq);
+      const std::string value =
+          eq == std::string::npos ? "true" : key.substr(eq + 1);
+      if (name == "--benchmark_list_tests") o.list = value != "false";
+      else if (name == "--benchmark_out") o.out = value;
+      continue;
+    }
+    if (i + 1 == argc) {
+      std::fprintf(stderr, "option %s needs a value\n", key.c_str());
+      std::exit(2);
+    }
+    const std::string value = argv[++i];
     if (key == "--rounds") o.rounds = std::atoi(value.c_str());
     else if (key == "--seconds") o.seconds = std::atof(value.c_str());
     else if (key == "--clients") o.clients = std::atoi(value.c_str());
@@ -477,8 +496,18 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
-  // The client library's own lines would bury the report.
-  report = ::fdopen(::dup(STDOUT_FILENO), "w");
+  if (o.list) {
+    std::puts("dtarvinod_bench");
+    return 0;
+  }
+  // The client library's own lines would bury the report, which goes to
+  // --benchmark_out when given (scripts/bench.sh reads every table there).
+  report = o.out.empty() ? ::fdopen(::dup(STDOUT_FILENO), "w")
+                         : std::fopen(o.out.c_str(), "w");
+  if (report == nullptr) {
+    std::perror(o.out.c_str());
+    return 1;
+  }
   std::freopen("/dev/null", "w", stdout);
   char pattern[] = "/tmp/dtarvinod-bench-XXXXXX";
   const std::string scratch = ::mkdtemp(pattern);
