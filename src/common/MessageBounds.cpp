@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -19,27 +20,48 @@ std::string Over(const std::string& what, std::size_t limit) {
   return std::string("more than ") + std::to_string(limit) + " " + what;
 }
 
+// The name of the start tag whose '<' is just before `from`.
+std::string_view TagName(std::string_view text, std::size_t from) {
+  const std::size_t end = text.find_first_of(" \t\r\n/>", from);
+  return text.substr(from, (end == npos ? text.size() : end) - from);
+}
+
 }  // namespace
 
 std::string CheckMessageBounds(std::string_view text,
                                const MessageLimits& limits) {
   std::size_t nodes = 0;
+  std::size_t texts = 0;
   std::size_t depth = 0;
   std::size_t all_attributes = 0;
   std::size_t attribute_bytes = 0;
+  std::unordered_set<std::string_view> names;
   std::size_t i = 0;
   const std::size_t n = text.size();
   const std::size_t dense =
       std::max(limits.sparse, n / std::max<std::size_t>(limits.bytes_per_node, 1));
-  const auto too_dense = [&] { return nodes + all_attributes > dense; };
+  // Counted in halves: a text node is one, a markup node or attribute two.
+  const auto too_dense = [&] {
+    return 2 * (nodes + all_attributes) + texts > 2 * dense;
+  };
   const auto dense_refusal = [&] {
-    return Over("markup nodes and attributes in " + std::to_string(n) + " bytes",
+    return Over("markup nodes and attributes in " + std::to_string(n) +
+                    " bytes, two text nodes counting as one",
                 dense);
   };
   while (i < n) {
     const void* lt = std::memchr(text.data() + i, '<', n - i);
+    const std::size_t at =
+        lt == nullptr ? n
+                      : static_cast<std::size_t>(static_cast<const char*>(lt) -
+                                                 text.data());
+    // Characters between two pieces of markup make a text node.
+    if (at > i) {
+      ++texts;
+      if (too_dense()) return dense_refusal();
+    }
     if (lt == nullptr) break;
-    i = static_cast<std::size_t>(static_cast<const char*>(lt) - text.data()) + 1;
+    i = at + 1;
     if (i >= n) break;
     const std::string_view rest = text.substr(i);
     if (rest.starts_with("!--")) {
@@ -62,6 +84,8 @@ std::string CheckMessageBounds(std::string_view text,
       // A start tag: every quoted value is one attribute; a '>' inside a
       // value does not end the tag.
       ++nodes;
+      if (names.insert(TagName(text, i)).second && names.size() > limits.names)
+        return Over("element names", limits.names);
       std::size_t attributes = 0;
       bool empty = false;
       while (i < n && text[i] != '>') {

@@ -131,10 +131,21 @@ TEST_F(DtarvinodServing, PathologicalBodiesAreRefusedAndLoggedInPart) {
     std::string why;
   };
   const std::string dense = retrieve(repeat("<Table_Name/>", 1000000));
+  const std::string texts = retrieve(repeat("<a>123456789</a>", 1000000));
+  std::string names;
+  for (int i = 0; i < 100000; ++i)
+    names += "<x" + std::to_string(1000000000000 + i) + "/>";
+  names = retrieve(names);
   const Row rows[] = {
       {dense, "more than " + std::to_string(dense.size() / 16) +
                   " markup nodes and attributes in " +
-                  std::to_string(dense.size()) + " bytes"},
+                  std::to_string(dense.size()) +
+                  " bytes, two text nodes counting as one"},
+      {texts, "more than " + std::to_string(texts.size() / 16) +
+                  " markup nodes and attributes in " +
+                  std::to_string(texts.size()) +
+                  " bytes, two text nodes counting as one"},
+      {names, "more than 1024 element names"},
       {retrieve("<Query" + repeat(" a=\"\"", 257) + "/>"),
        "more than 256 attributes in one element"},
       {retrieve(repeat("<a>", 300) + repeat("</a>", 300)),
