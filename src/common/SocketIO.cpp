@@ -35,6 +35,18 @@ int MillisUntil(SteadyTime deadline) {
   return left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left) + 1;
 }
 
+// Waits until a socket takes more data or `end` passes: 1 room, 0 time-out,
+// -1 error. Signals do not end the wait.
+int WaitWritable(int fd, SteadyTime end) {
+  for (;;) {
+    pollfd p{fd, POLLOUT, 0};
+    const int r = ::poll(&p, 1, MillisUntil(end));
+    if (r > 0) return 1;  // room, or an error the next write reports
+    if (r == 0) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+
 }  // namespace
 
 void PrintErrnoLine(std::span<const ErrnoLine> table, int err) {
@@ -61,10 +73,15 @@ ssize_t readn(int fd, void* buf, size_t n) {
   return static_cast<ssize_t>(done);
 }
 
-ssize_t WriteAllv(int fd, std::span<iovec> pieces, int send_flags) {
+ssize_t WriteAllv(int fd, std::span<iovec> pieces, int send_flags,
+                  SteadyTime end) {
   size_t first = 0;
   size_t done = 0;
   bool is_socket = true;
+  // With an end time a socket is written without blocking and waited on
+  // for room, so a peer that stops reading cannot hold the writer past it.
+  const bool bounded = end != kNoEnd;
+  if (bounded) send_flags |= MSG_DONTWAIT;
   while (first < pieces.size()) {
     if (pieces[first].iov_len == 0) {
       ++first;
@@ -82,6 +99,12 @@ ssize_t WriteAllv(int fd, std::span<iovec> pieces, int send_flags) {
       if (w < 0 && errno == ENOTSOCK) {
         is_socket = false;
         continue;
+      }
+      if (w < 0 && bounded && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        const int room = WaitWritable(fd, end);
+        if (room == 1) continue;
+        if (room == 0) errno = ETIMEDOUT;
+        return -1;
       }
     } else {
       w = ::writev(fd, left.data(), count);

@@ -25,10 +25,17 @@ ssize_t writen(int fd, const void* buf, size_t n);
 // one segment); flags are dropped for descriptors that are not sockets.
 ssize_t WriteAll(int fd, const void* buf, size_t n, int send_flags);
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+// An end time that never comes: a wait is bounded by its own limit alone.
+inline constexpr SteadyTime kNoEnd = SteadyTime::max();
+
 // WriteAll over several pieces in one system call where the kernel takes
 // them all (a frame's header, text and NUL leave as one segment); the
-// pieces are advanced past what was written. Same results and lines.
-ssize_t WriteAllv(int fd, std::span<iovec> pieces, int send_flags);
+// pieces are advanced past what was written. Same results and lines. On a
+// socket no wait for room goes past `end`: a peer that stops reading then
+// fails the write with errno ETIMEDOUT, and no line is printed for it.
+ssize_t WriteAllv(int fd, std::span<iovec> pieces, int send_flags,
+                  SteadyTime end = kNoEnd);
 
 // One line an operator sees for a system error number.
 struct ErrnoLine {
@@ -37,10 +44,6 @@ struct ErrnoLine {
 };
 // Prints the table's line for err on standard output, or nothing.
 void PrintErrnoLine(std::span<const ErrnoLine> table, int err);
-
-using SteadyTime = std::chrono::steady_clock::time_point;
-// An end time that never comes: a wait is bounded by its own limit alone.
-inline constexpr SteadyTime kNoEnd = SteadyTime::max();
 
 // Lets a signal cut every wait on a peer short: once *flag is nonzero, the
 // waits below (and the connect's) end at once as time-outs, and a handler

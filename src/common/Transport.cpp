@@ -144,7 +144,7 @@ std::string GetPeerIP() {
   return peerIP;
 }
 
-int Send_Message(std::string_view text, int sock) {
+int Send_Message(std::string_view text, int sock, SteadyTime end) {
   const size_t n = text.size() + 1;
   if (n > INT_MAX) return -1;
   char header[kFrameHeaderSize] = {};
@@ -153,7 +153,7 @@ int Send_Message(std::string_view text, int sock) {
   iovec pieces[] = {{header, sizeof header},
                     {const_cast<char*>(text.data()), text.size()},
                     {&nul, 1}};
-  if (WriteAllv(sock, pieces, 0) < 0) return -1;
+  if (WriteAllv(sock, pieces, 0, end) < 0) return -1;
   return static_cast<int>(n);
 }
 
@@ -177,6 +177,11 @@ std::optional<std::string> Exchange_Message(std::string_view text, int sock,
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
                                             const ReceiveLimits& limits,
                                             SteadyTime end) {
-  if (Send_Message(text, sock) < 0) return std::nullopt;
+  if (Send_Message(text, sock, end) < 0) return std::nullopt;
+  return ReceiveAnswer(sock, limits, end);
+}
+
+std::optional<std::string> ReceiveAnswer(int sock, const ReceiveLimits& limits,
+                                         SteadyTime end) {
   return ReceiveFrame(sock, limits, false, nullptr, end);
 }

@@ -39,8 +39,10 @@ constexpr ReceiveLimits kClientReceive{std::chrono::seconds(180),
                                        std::chrono::seconds(180),
                                        kMaxAnswerBody};
 
-// Sends text as one frame, in one write where the socket takes it. Returns the body length (text size + 1) or -1.
-int Send_Message(std::string_view text, int sock);
+// Sends text as one frame, in one write where the socket takes it. Returns
+// the body length (text size + 1) or -1. A peer that does not take the whole
+// frame by `end` has failed the send (-1, errno ETIMEDOUT).
+int Send_Message(std::string_view text, int sock, SteadyTime end = kNoEnd);
 
 // Receives one frame; the text ends at the body's first NUL (a body cut
 // short by the peer is returned as far as it came). A frame whose header
@@ -54,9 +56,14 @@ std::optional<std::string> Receive_Message(
     int sock, const ReceiveLimits& limits, std::string* peer = nullptr,
     SteadyTime end = kNoEnd);
 
-// Send_Message, then Receive_Message; nullopt when the send fails. The
-// answer's sender is not recorded as the peer. No wait for the answer goes
-// past `end`.
+// Receive_Message for the answer to a request this side sent: its sender is
+// not recorded as the peer.
+std::optional<std::string> ReceiveAnswer(int sock, const ReceiveLimits& limits,
+                                         SteadyTime end = kNoEnd);
+
+// Send_Message, then ReceiveAnswer; nullopt when the send fails. The
+// answer's sender is not recorded as the peer. No wait to send the text or
+// for the answer goes past `end`.
 std::optional<std::string> Exchange_Message(std::string_view text, int sock,
                                             bool quick,
                                             SteadyTime end = kNoEnd);

@@ -208,7 +208,10 @@ void child_main(int connfd) {
   }
   text.reset();
   std::cout << "test3" << std::endl;
-  Send_Message(out, connfd);
+  // The answer has one end time, as the request had: a client that stops
+  // reading loses it then, and this process ends instead of waiting on it.
+  Send_Message(out, connfd,
+               std::chrono::steady_clock::now() + RequestBodyTimeout());
   ::close(connfd);
   std::cout << "test4" << std::endl;
   Close();

@@ -8,12 +8,14 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 
 #include "common/ClientLIB.h"
 #include "dserver/member_fixture.h"
 #include "dserver/process/member_servers.h"
 #include "support/Loopback.h"
+#include "support/ServerTestFiles.h"
 
 namespace {
 
@@ -53,6 +55,49 @@ TEST(DtarvinodDeadlines, ASlowClientLosesItsRequestAtTheBodyEndTime) {
 }
 
 using DtarvinodMemberDeadlines = DtarvinodWithMembers;
+
+// Alive and not a zombie waiting for its reaper.
+bool Running(pid_t pid) {
+  const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() &&
+         stat[close + 2] != 'Z';
+}
+
+TEST_F(DtarvinodMemberDeadlines, AClientThatStopsReadingIsDroppedAtTheBodyEndTime) {
+  // The member's extended query makes an answer of some 16 MB, more than
+  // the sockets' buffers hold between the request process and its client.
+  MemberStandIn member(MemberFixture(
+      1, 0.9, 0.1, "\"extended_query\":\"" + std::string(12 << 20, 'q') + "\""));
+  Start({{1, &member}}, {}, "", "BODY_TIMEOUT=\"1\"");
+
+  UniqueFd client = ConnectLoopback(files_.port());
+  Message ask(false);
+  ask.body.process = "RETRIEVE";
+  ask.AssembleMessage(Search({"1.t1"}));
+  std::string text;
+  ask.GetOutdata(text);
+  ASSERT_GT(Send_Message(text, client.get()), 0);
+  // The client never reads: the request process must give up on it.
+  const std::regex ready("Child\\[(\\d+)\\] has been ready");
+  std::smatch child;
+  std::string out;
+  ASSERT_TRUE(WaitFor([&] {
+    out = server_->Output();
+    return std::regex_search(out, child, ready);
+  }));
+  const pid_t pid = std::stoi(child[1]);
+  // The answer's header says how large it is; nothing more is read.
+  char header[50] = {};
+  ASSERT_EQ(ReadWithin(client.get(), header, sizeof header,
+                       steady_clock::now() + kPatience,
+                       std::chrono::milliseconds(0)),
+            50);
+  EXPECT_GT(std::stoul(header), 12ul << 20);
+  EXPECT_TRUE(WaitFor([&] { return !Running(pid); }))
+      << "the request process still waits on a client that does not read";
+  EXPECT_EQ(CountKind(member, "RETRIEVE"), 1);
+}
 
 TEST_F(DtarvinodMemberDeadlines, ATricklingMemberIsFoldedAsNoAnswerAtTIMEOUT) {
   MemberStandIn fast(MemberFixture(1));
