@@ -56,31 +56,31 @@ void BM_InitAndCloseIDX(benchmark::State& state) {
 
 void BM_LoadDictionary(benchmark::State& state) {
   for (auto _ : state) {
-    InitDicHeader();
-    benchmark::DoNotOptimize(LoadDictionary(g_dir.c_str()));
-    ClearDic();
+    InitDicHeader(ProcessDictionaries());
+    benchmark::DoNotOptimize(LoadDictionary(ProcessDictionaries(), g_dir.c_str()).loaded);
+    ClearDic(ProcessDictionaries());
   }
 }
 
 void BM_LoadTAILDic(benchmark::State& state) {
   for (auto _ : state) {
-    InitTAILDicHeader();
-    benchmark::DoNotOptimize(LoadTAILDic(g_dir.c_str()));
-    ClearTAILDic();
+    InitTAILDicHeader(ProcessDictionaries());
+    benchmark::DoNotOptimize(LoadTAILDic(ProcessDictionaries(), g_dir.c_str()).loaded);
+    ClearTAILDic(ProcessDictionaries());
   }
 }
 
 void BM_LoadCNDic(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(LoadCNDic(g_dir.c_str()));
-    ClearCNDic();
+    benchmark::DoNotOptimize(LoadCNDic(ProcessDictionaries(), g_dir.c_str()).loaded);
+    ClearCNDic(ProcessDictionaries());
   }
 }
 
 void BM_LoadUserDic(benchmark::State& state) {
   for (auto _ : state) {
-    InitUserDicHeader();
-    benchmark::DoNotOptimize(LoadUserDic(g_dir.c_str()));
+    InitUserDicHeader(ProcessDictionaries());
+    benchmark::DoNotOptimize(LoadUserDic(ProcessDictionaries(), g_dir.c_str()));
   }
 }
 

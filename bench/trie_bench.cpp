@@ -92,7 +92,7 @@ void BM_SearchDic(benchmark::State& state) {
   std::size_t i = 0, matched = 0;
   for (auto _ : state) {
     const Query& q = fixture->queries[i];
-    matched += SearchDic(q.units.data(), static_cast<int>(q.units.size()), q.bucket, res,
+    matched += SearchDic(ProcessDictionaries(), q.units.data(), static_cast<int>(q.units.size()), q.bucket, res,
                          &count) != 0;
     benchmark::DoNotOptimize(res);
     if (++i == fixture->queries.size()) i = 0;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
-#include "dictools/BiDic.h"
 #include "dictools/checkdict.h"
 
 namespace {
@@ -104,10 +103,10 @@ struct TailPair {
 
 }  // namespace
 
-int MAINDIC_Compare() {
+int MAINDIC_Compare(const DictionaryStore& shm, const DictionaryStore& file) {
   for (int i = 0; i < kDicBuckets; ++i) {
-    const DIC_HEADER& f = Bi_Dic_Header[i];
-    const DIC_HEADER& s = Dic_Header[i];
+    const DIC_HEADER& f = file.Dic_Header[i];
+    const DIC_HEADER& s = shm.Dic_Header[i];
     const char* header_field = f.size != s.size     ? "Dic_Roots[i].size:false"
                                : f.start != s.start ? "Dic_Header[i].start:false"
                                : f.items != s.items ? "Dic_Header[i].iterms:false"
@@ -117,8 +116,8 @@ int MAINDIC_Compare() {
       return -1;
     }
     for (uint32_t j = 0; j < f.items; ++j) {
-      DIC_NODE a = DicNodeAt(Bi_Dic_Roots[i], j);
-      DIC_NODE b = DicNodeAt(Dic_Roots[i], j);
+      DIC_NODE a = DicNodeAt(file.Dic_Roots[i], j);
+      DIC_NODE b = DicNodeAt(shm.Dic_Roots[i], j);
       const char* field = a.next != b.next   ? "node_info.next"
                            : a.info != b.info ? "node_info.info"
                            : a.jong != b.jong ? "node_info.jong"
@@ -149,17 +148,17 @@ int CNDIC_SMnBD_Compare(const DicHeaderArray& file_header,
                      "\tError:CNDic_Header", CnNodeDiffers);
 }
 
-int TAILDIC_Compare() {
+int TAILDIC_Compare(const DictionaryStore& shm, const DictionaryStore& file) {
   const TailPair tails[] = {
-      {"NTAILDic_Cons", BiDic_NTAILDic_Header, BiDic_NTAILDic_Roots,
-       BiDic_NTAILDic_Cons, BiDic_NTAILDic_ConsLen, NTAILDic_Header,
-       NTAILDic_Roots, NTAILDic_Cons, NTAILDic_ConsLen, -2, -3},
-      {"PTAILDic_Cons", BiDic_PTAILDic_Header, BiDic_PTAILDic_Roots,
-       BiDic_PTAILDic_Cons, BiDic_PTAILDic_ConsLen, PTAILDic_Header,
-       PTAILDic_Roots, PTAILDic_Cons, PTAILDic_ConsLen, -4, -5},
-      {"BTAILDic_Cons", BiDic_BTAILDic_Header, BiDic_BTAILDic_Roots,
-       BiDic_BTAILDic_Cons, BiDic_BTAILDic_ConsLen, BTAILDic_Header,
-       BTAILDic_Roots, BTAILDic_Cons, BTAILDic_ConsLen, -6, -7},
+      {"NTAILDic_Cons", file.NTAILDic_Header, file.NTAILDic_Roots,
+       file.NTAILDic_Cons, file.NTAILDic_ConsLen, shm.NTAILDic_Header,
+       shm.NTAILDic_Roots, shm.NTAILDic_Cons, shm.NTAILDic_ConsLen, -2, -3},
+      {"PTAILDic_Cons", file.PTAILDic_Header, file.PTAILDic_Roots,
+       file.PTAILDic_Cons, file.PTAILDic_ConsLen, shm.PTAILDic_Header,
+       shm.PTAILDic_Roots, shm.PTAILDic_Cons, shm.PTAILDic_ConsLen, -4, -5},
+      {"BTAILDic_Cons", file.BTAILDic_Header, file.BTAILDic_Roots,
+       file.BTAILDic_Cons, file.BTAILDic_ConsLen, shm.BTAILDic_Header,
+       shm.BTAILDic_Roots, shm.BTAILDic_Cons, shm.BTAILDic_ConsLen, -6, -7},
   };
   for (const TailPair& t : tails)
     if (TAILDIC_SMnBD_Compare(t.file_header, t.file_roots, t.shm_header,
@@ -182,12 +181,12 @@ int TAILDIC_Compare() {
   return code;
 }
 
-int CNDIC_Compare() {
-  if (CNDIC_SMnBD_Compare(BiDic_CNDic_Header, BiDic_CNDic_Roots, CNDic_Header,
-                          CNDic_Roots) != 1)
+int CNDIC_Compare(const DictionaryStore& shm, const DictionaryStore& file) {
+  if (CNDIC_SMnBD_Compare(file.CNDic_Header, file.CNDic_Roots,
+                          shm.CNDic_Header, shm.CNDic_Roots) != 1)
     return -8;
-  ConsPair p = CompareCons(CNDic_Cons, CNDic_ConsLen, BiDic_CNDic_Cons,
-                           BiDic_CNDic_ConsLen);
+  ConsPair p = CompareCons(shm.CNDic_Cons, shm.CNDic_ConsLen, file.CNDic_Cons,
+                           file.CNDic_ConsLen);
   if (p.verdict == kConsLength) {
     std::puts("Error:MissMatch..(size of CNDic_Cons)");
     std::printf("\tBiDic_CNDic_Cons len=%d\n\tShMem_CNDic_Cons len=%d\n",

@@ -8,15 +8,15 @@
 
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
-#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
+#include "common/EndProcess.h"
 
 int GetShMemPtr(int key, unsigned char** ptr) {
   int id = ::shmget(key, 0, 0);
   void* addr = id < 0 ? reinterpret_cast<void*>(-1) : ::shmat(id, nullptr, 0);
   if (addr == reinterpret_cast<void*>(-1)) {
     std::perror("shmat");
-    UTIL_Exit(1, {});
+    EndProcess(1);
   }
   *ptr = static_cast<unsigned char*>(addr);
   return 1;
@@ -39,11 +39,12 @@ long FileLength(const std::string& path) {
 // A .DIC file into the segment of its shared dictionary. For the tails and
 // compound nouns the nodes are checked against the length of dic's .CON.
 int RewriteDic(const char* dir, const SharedDic& dic, std::size_t node_bytes,
-               void (*clear_group)()) {
+               DicRelease clear_group) {
+  DictionaryStore& s = ProcessDictionaries();
   std::string base = std::string(dir) + "/" + dic.base;
   DicFile file = OpenDicFile(base + ".DIC");
   uint32_t total = 0;
-  if (!file || ReadCheckedDicHeader(file.get(), *dic.header, node_bytes,
+  if (!file || ReadCheckedDicHeader(s, file.get(), s.*dic.header, node_bytes,
                                     total) != kDicLoaded)
     return 0;
   long cons_length = 0;
@@ -52,20 +53,21 @@ int RewriteDic(const char* dir, const SharedDic& dic, std::size_t node_bytes,
   DicShmLock lock(dir);
   if (!lock.Take(DicLockMode::kExclusive)) return 0;
   if (!SegmentHolds(dic.dic_key, total)) return 0;
-  GetShMemPtr(dic.dic_key, dic.dic_seg);
-  dic.roots->fill(nullptr);
-  if (FillDicSegment(file.get(), *dic.header, node_bytes,
-                     static_cast<uint64_t>(cons_length), *dic.dic_seg,
-                     *dic.roots) != kSegmentReady) {
-    RemoveShMem(dic.dic_key, dic.dic_seg);
-    clear_group();
+  GetShMemPtr(dic.dic_key, &(s.*dic.dic_seg));
+  (s.*dic.roots).fill(nullptr);
+  if (FillDicSegment(file.get(), s.*dic.header, node_bytes,
+                     static_cast<uint64_t>(cons_length), s.*dic.dic_seg,
+                     s.*dic.roots) != kSegmentReady) {
+    RemoveShMem(dic.dic_key, &(s.*dic.dic_seg));
+    clear_group(s);
     return 0;
   }
   return 1;
 }
 
 // A .CON file whole into its segment.
-int RewriteCon(const char* dir, const SharedDic& dic, void (*clear_group)()) {
+int RewriteCon(const char* dir, const SharedDic& dic, DicRelease clear_group) {
+  DictionaryStore& s = ProcessDictionaries();
   DicFile file = OpenDicFile(std::string(dir) + "/" + dic.base + ".CON");
   if (!file) return 0;
   long length = UTIL_FileLength(file.get());
@@ -74,28 +76,30 @@ int RewriteCon(const char* dir, const SharedDic& dic, void (*clear_group)()) {
   DicShmLock lock(dir);
   if (!lock.Take(DicLockMode::kExclusive)) return 0;
   if (!SegmentHolds(dic.con_key, size)) return 0;
-  GetShMemPtr(dic.con_key, dic.con_seg);
-  if (UTIL_FileRead(file.get(), *dic.con_seg, UTIL_READ_ALL, size) != 1) {
-    RemoveShMem(dic.con_key, dic.con_seg);
-    clear_group();
+  GetShMemPtr(dic.con_key, &(s.*dic.con_seg));
+  if (UTIL_FileRead(file.get(), s.*dic.con_seg, UTIL_READ_ALL, size) != 1) {
+    RemoveShMem(dic.con_key, &(s.*dic.con_seg));
+    clear_group(s);
     return 0;
   }
-  *dic.cons = *dic.con_seg;
-  *dic.cons_length = size;
+  s.*dic.cons = s.*dic.con_seg;
+  s.*dic.cons_length = size;
   return 1;
 }
 
-void ClearMainDic() {
-  ClearShMem(&sh_MAINDIC_ptr);
-  Dic_Roots.fill(nullptr);
+void ClearMainDic(DictionaryStore& s) {
+  ClearShMem(&s.sh_MAINDIC_ptr);
+  s.Dic_Roots.fill(nullptr);
 }
 
 // The main dictionary as a SharedDic without a content text.
 const SharedDic& MainDic() {
-  static const SharedDic main = {"DICMAIN", SHMKEY_MAINDIC, -1, &Dic_Header,
-                                 &Dic_Roots, &sh_MAINDIC_ptr, nullptr,
-                                 nullptr, nullptr};
-  return main;
+  using S = DictionaryStore;
+  static constexpr SharedDic kMain = {"DICMAIN", SHMKEY_MAINDIC, -1,
+                                      &S::Dic_Header, &S::Dic_Roots,
+                                      &S::sh_MAINDIC_ptr, nullptr, nullptr,
+                                      nullptr};
+  return kMain;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // be opened, its header or contents cannot be read or are unsound, or the
 // segment is smaller than the file needs; a rewrite that fails part way
 // removes the segment, so the next loader builds it again, and detaches its
-// group. No program calls them. Process-global state, one thread.
+// group. No program calls them. They write the process's DictionaryStore;
+// one thread.
 #ifndef TARVINO_DICTOOLS_UPDATEDIC_H_
 #define TARVINO_DICTOOLS_UPDATEDIC_H_
 

@@ -9,7 +9,7 @@
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
-#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
+#include "common/EndProcess.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 namespace {
@@ -21,18 +21,22 @@ constexpr char kSizeDiffers[] =
     "\xc5\xa9\xb1\xe2\xb0\xa1 \xc0\xcf\xc4\xa1\xc7\xcf\xc1\xf6 "
     "\xbe\xca\xc0\xbd";
 
+DictionaryStore& Store() { return ProcessDictionaries(); }
+
 // 1 when loaded; a fill that failed part way releases its group.
-int Loaded(DicLoadResult result, void (*release)()) {
+int Loaded(DicLoadResult result, DicRelease release) {
   if (result == kDicLoaded) return 1;
-  if (result == kDicReadFailed || result == kDicCorrupt) release();
+  if (result == kDicReadFailed || result == kDicCorrupt) release(Store());
   return 0;
 }
 
-void ReleaseAll() { checkdict::ClearDic(); }
+void ReleaseAll(DictionaryStore&) { checkdict::ClearDic(); }
 
-// Another process held the dictionaries' lock past its bound.
+// Another process held the dictionaries' lock past its bound, or a segment
+// that is there could not be attached (said by perror): the run ends.
 DicLoadResult Unlocked(DicLoadResult result) {
   if (result == kDicLockBusy) DicLockBusyExit(DicShmLockBusyPath());
+  if (result == kDicAttachFailed) EndProcess(1);
   return result;
 }
 
@@ -45,7 +49,9 @@ void PrintLoaded(int key, const char* tag) {
 int GetShMemId(int key) { return ::shmget(key, 0, 0); }
 
 void DicLockBusyExit(const std::string& path) {
-  UTIL_Exit(1, DicShmLockBusyText(path) + "\n");
+  const std::string line = DicShmLockBusyText(path) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  EndProcess(1);
 }
 
 namespace checkdict {
@@ -61,28 +67,27 @@ int GetShMem(int key, unsigned size, unsigned char** ptr) {
 }
 
 void InitDicHeader() {
-  Dic_Header.fill(DIC_HEADER{});
-  Dic_Roots.fill(nullptr);
-  InitCNDicHeader();
+  DictionaryStore& s = Store();
+  s.Dic_Header.fill(DIC_HEADER{});
+  s.Dic_Roots.fill(nullptr);
+  InitCNDicHeader(s);
 }
 
 int LoadMainDic(const char* dir) {
   // A missing main dictionary ends the run silently.
-  std::string path = std::string(dir) + "/DICMAIN.DIC";
-  std::FILE* fp = nullptr;
-  UTIL_FileOpen(path.c_str(), UTIL_READ, UTIL_EXIT_ON_FAIL, UTIL_BINARY, &fp);
-  DicFile file(fp);
-  return Loaded(Unlocked(LoadMainDicWith(file.get(), dir, GetShMem)),
+  DicFile file = OpenDicFile(std::string(dir) + "/DICMAIN.DIC");
+  if (!file) EndProcess(1);
+  return Loaded(Unlocked(LoadMainDicWith(Store(), file.get(), dir, GetShMem)),
                 ReleaseAll);
 }
 
 int LoadTailDic(const char* dir) {
   bool all = true;
   DicLoadResult result = Unlocked(LoadUnderDicShmLock(
-      dir, SegmentKeys(TailDics()), ClearTAILDic, [&] {
+      Store(), dir, SegmentKeys(TailDics()), ClearTAILDic, [&] {
         all = true;
         for (const SharedDic& tail : TailDics()) {
-          DicLoadResult one = LoadSharedDicWith(dir, tail, GetShMem);
+          DicLoadResult one = LoadSharedDicWith(Store(), dir, tail, GetShMem);
           // A segment that cannot be had does not keep the other tails out.
           if (one == kDicUnavailable)
             all = false;
@@ -97,23 +102,25 @@ int LoadTailDic(const char* dir) {
 
 int LoadCNDic(const char* dir) {
   const SharedDic& cn = CompoundNounDic();
-  return Loaded(Unlocked(LoadUnderDicShmLock(
-                    dir, SegmentKeys(std::span(&cn, 1)), ClearCNDic,
-                    [&] { return LoadSharedDicWith(dir, cn, GetShMem); })),
-                ClearCNDic);
+  return Loaded(
+      Unlocked(LoadUnderDicShmLock(
+          Store(), dir, SegmentKeys(std::span(&cn, 1)), ClearCNDic,
+          [&] { return LoadSharedDicWith(Store(), dir, cn, GetShMem); })),
+      ClearCNDic);
 }
 
 int ClearDic() {
-  ClearShMem(&sh_MAINDIC_ptr);
-  Dic_Roots.fill(nullptr);
-  ClearCNDic();
-  ClearTAILDic();
+  DictionaryStore& s = Store();
+  ClearShMem(&s.sh_MAINDIC_ptr);
+  s.Dic_Roots.fill(nullptr);
+  ClearCNDic(s);
+  ClearTAILDic(s);
   return 1;
 }
 
 int LoadDictionary(const char* dir) {
   bool main_had = LoadMainDic(dir) == 1;
-  InitTAILDicHeader();
+  InitTAILDicHeader(Store());
   if (LoadTailDic(dir) == 0) return 0;
   if (main_had)
     std::puts("Shared Memory:DIC*TAIL.DIC,DIC*TAIL.CON Loading Complete...");

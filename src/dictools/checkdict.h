@@ -1,10 +1,10 @@
 // The dictionary checker's shared-memory side: the server store's segments,
-// keys, fill lock, globals and create-or-attach rule, with the checker's own
-// reports and without ending the process where the server would. Each loader
-// returns 1 when every segment it handles was created and filled or
-// attached, 0 otherwise; a failed attach, or the dictionaries' lock held by
-// another process past its bound, ends the process with status 1.
-// Process-global state, one thread.
+// keys, fill lock and create-or-attach rule, into the process's
+// DictionaryStore, with the checker's own reports and without ending the
+// process where the server would. Each loader returns 1 when every segment
+// it handles was created and filled or attached, 0 otherwise; a missing main
+// dictionary, a failed attach, or the dictionaries' lock held by another
+// process past its bound, ends the checker with status 1. One thread.
 #ifndef TARVINO_DICTOOLS_CHECKDICT_H_
 #define TARVINO_DICTOOLS_CHECKDICT_H_
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "common/HelpOption.h"
-#include "dictools/BiDic.h"
 #include "dictools/DicCompare.h"
+#include "dictools/FileDictionaries.h"
 #include "dictools/checkdict.h"
 
 namespace {
@@ -43,24 +43,27 @@ int main(int argc, char** argv) {
   }
 
   bool shared = Load_SMDic(dir.c_str()) == 1;
-  bool file = Load_BinaryFileDic(dir.c_str()) == 1;
+  // The files' own copy, in a store of its own beside the shared one.
+  FileDictionaries files;
+  bool file = Load_BinaryFileDic(files, dir.c_str()) == 1;
   if (!shared || !file) return 1;
+  const DictionaryStore& shm = ProcessDictionaries();
 
   bool agree = true;
-  if (MAINDIC_Compare() == 1) {
+  if (MAINDIC_Compare(shm, files.store()) == 1) {
     std::puts("[DIC.MAIN] Shared Memory agrees with the Binary file.....");
   } else {
     error_print(-1);
     agree = false;
   }
-  int tail = TAILDIC_Compare();
+  int tail = TAILDIC_Compare(shm, files.store());
   if (tail == 1) {
     std::puts("[TAILDIC] Shared Memory agrees with the Binary file.....");
   } else {
     error_print(tail);
     agree = false;
   }
-  int cn = CNDIC_Compare();
+  int cn = CNDIC_Compare(shm, files.store());
   if (cn == 1) {
     std::puts("[DICCN] Shared Memory agrees with the Binary file.....");
   } else {
@@ -69,6 +72,5 @@ int main(int argc, char** argv) {
   }
 
   checkdict::ClearDic();
-  BiDic_ClearDic();
   return agree ? 0 : 1;
 }

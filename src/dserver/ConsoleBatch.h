@@ -2,7 +2,7 @@
 // goes into stdio's buffer of standard output (so it keeps its order with
 // printf), std::endl no longer flushes, and the buffer reaches the file when
 // someone flushes standard output, when it fills, or when the process ends
-// through EndProcess or UTIL_Exit. The parent of dtarvinod writes the lines
+// through EndProcess. The parent of dtarvinod writes the lines
 // of its accept loop through ParentLines instead; a request process flushes
 // before it waits for its request and when it ends. Set once in the parent:
 // request processes inherit it.

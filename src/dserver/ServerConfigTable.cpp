@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "IDX/MorpAnal/dict/src/DicStore.h"
+#include "IDX/IDX.2001/IDX.h"
 #include "common/UniqueFd.h"
 
 namespace {

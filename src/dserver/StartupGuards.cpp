@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "IDX/IDX.2001/IDX.h"
+#include "common/EndProcess.h"
 #include "common/TarvinoError.h"
 #include "common/UniqueFd.h"
 #include "dserver/ServerConfig.h"
@@ -47,8 +48,10 @@ int LockDatabaseDirectory() {
 }
 
 int LoadDictionariesOnce() {
-  // The loader ends its process on a fatal dictionary error, with a status
-  // of its own; here that must end only the load.
+  // The load runs in a process of its own so that the server's pages stay
+  // as they were: the dictionary tables, private blocks and heap a load
+  // writes would otherwise be copied into, or zeroed again by, every
+  // request process the server forks.
   std::fflush(nullptr);
   const pid_t loader = ::fork();
   if (loader < 0) {
@@ -58,10 +61,11 @@ int LoadDictionariesOnce() {
   }
   if (loader == 0) {
     const int result = IDX_InitIDX(config.TARVINO_ROOT.c_str());
+    // A fatal error ends the loader as it ends a request process.
+    if (const int end = IDX_DictionaryEndStatus(); end != 0) EndProcess(end);
     if (result != 0) std::cout << TarvinoError::GetErrorMsg(result) << std::endl;
     IDX_CloseIDX();
-    std::fflush(nullptr);
-    ::_exit(result == 0 ? 0 : 1);
+    EndProcess(result == 0 ? 0 : 1);
   }
   int status = 0;
   while (::waitpid(loader, &status, 0) < 0 && errno == EINTR) {

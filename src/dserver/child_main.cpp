@@ -31,8 +31,13 @@
 #include "dserver/set_m.h"
 
 // Each request process loads, or attaches where they are shared already,
-// the analyser's dictionaries below TARVINO_ROOT.
-int Initialize() { return IDX_InitIDX(config.TARVINO_ROOT.c_str()); }
+// the analyser's dictionaries below TARVINO_ROOT. A fatal dictionary error
+// ends the request process with the loader's status, its lines written.
+int Initialize() {
+  const int result = IDX_InitIDX(config.TARVINO_ROOT.c_str());
+  if (const int end = IDX_DictionaryEndStatus(); end != 0) EndProcess(end);
+  return result;
+}
 
 int Close() {
   IDX_CloseIDX();

@@ -65,7 +65,7 @@ std::string Main(const std::string& utf8) {
   Word w = W(utf8);
   DIC_RESULT res[kMaxDicResults];
   std::uint16_t count = 99;
-  int found = SearchDic(w.u.data(), w.n(), w.bucket, res, &count);
+  int found = SearchDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count);
   EXPECT_EQ(found != 0, count > 0);
   return Show(res, count);
 }
@@ -109,18 +109,19 @@ TEST_F(FixtureSearch, UserDictionary) {
   std::uint16_t count;
   for (const Case& c : cases) {
     Word w = W(c.word);
-    SearchUserDic(w.u.data(), w.n(), w.bucket, res, &count);
+    SearchUserDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count);
     EXPECT_EQ(Show(res, count), c.matches) << c.word;
   }
-  InitUserDicHeader();
+  InitUserDicHeader(ProcessDictionaries());
   Word w = W("타르비노");
   count = 5;
-  EXPECT_EQ(SearchUserDic(w.u.data(), w.n(), w.bucket, res, &count), 0);
+  EXPECT_EQ(SearchUserDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count), 0);
   EXPECT_EQ(count, 0);
 }
 
 TEST_F(FixtureSearch, WholeKeyParticleEndingAuxiliary) {
-  using Lookup = int (*)(const HANGUL*, int, int, JEDIC_RESULT*, std::uint16_t*);
+  using Lookup = int (*)(const DictionaryStore&, const HANGUL*, int, int, JEDIC_RESULT*,
+                        std::uint16_t*);
   struct Case {
     Lookup lookup;
     const char* word;  // the key is the word after its first unit
@@ -148,7 +149,7 @@ TEST_F(FixtureSearch, WholeKeyParticleEndingAuxiliary) {
     const std::vector<HANGUL> before = w.u;
     JEDIC_RESULT res[kMaxJeDicResults];
     std::uint16_t count = 99;
-    EXPECT_EQ(c.lookup(w.u.data(), w.n() - 1, c.first_jong_only, res, &count), c.answer);
+    EXPECT_EQ(c.lookup(ProcessDictionaries(), w.u.data(), w.n() - 1, c.first_jong_only, res, &count), c.answer);
     EXPECT_EQ(Show(res, count), c.matches);
     EXPECT_TRUE(w.u == before);  // the caller's units are only read
   }
@@ -156,8 +157,8 @@ TEST_F(FixtureSearch, WholeKeyParticleEndingAuxiliary) {
   HANGUL key[] = {HANGUL{0x8861}, HANGUL{SyllableUnit(U'뷁')}};
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 9;
-  EXPECT_EQ(SearchJosaDic(key, 1, 0, res, &count), 0);
-  EXPECT_EQ(SearchBojoDic(key, 1, 0, res, &count), 0);
+  EXPECT_EQ(SearchJosaDic(ProcessDictionaries(), key, 1, 0, res, &count), 0);
+  EXPECT_EQ(SearchBojoDic(ProcessDictionaries(), key, 1, 0, res, &count), 0);
   EXPECT_EQ(count, 0);
 }
 
@@ -168,44 +169,44 @@ TEST_F(FixtureSearch, TailsAndCompoundNouns) {
     std::string out;
     for (int i = 0; i < count; ++i) {
       if (mode == 0)
-        GetCNContent(res[i].InfoStart, res[i].InfoLen, content);
+        GetCNContent(ProcessDictionaries(), res[i].InfoStart, res[i].InfoLen, content);
       else
-        GetTAILContent(res[i].InfoStart, res[i].InfoLen, content, mode);
+        GetTAILContent(ProcessDictionaries(), res[i].InfoStart, res[i].InfoLen, content, mode);
       out += (i ? " " : "") + std::to_string(res[i].len) + ":" + content;
     }
     return out;
   };
   std::uint16_t count = 0;
   Word w = Reversed("학생들이");
-  EXPECT_EQ(SearchTAILDic(w.u.data(), w.n(), w.bucket, res, &count, kNounTail), 1);
+  EXPECT_EQ(SearchTAILDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count, kNounTail), 1);
   EXPECT_EQ(show(count, kNounTail), ToEucKr("2:들/xsn+이/jcs&9"));
   w = Reversed("생들");
-  EXPECT_EQ(SearchTAILDic(w.u.data(), w.n(), w.bucket, res, &count, kBoundaryTail), 1);
+  EXPECT_EQ(SearchTAILDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count, kBoundaryTail), 1);
   EXPECT_EQ(show(count, kBoundaryTail), ToEucKr("1:들&2 2:생들&30"));
   // A boundary pair counts only when it covers the whole key.
   w = Reversed("학들");
-  EXPECT_EQ(SearchTAILDic(w.u.data(), w.n(), w.bucket, res, &count, kBoundaryTail), 0);
+  EXPECT_EQ(SearchTAILDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count, kBoundaryTail), 0);
   EXPECT_EQ(count, 1);
   w = Reversed("먹었다");
-  EXPECT_EQ(SearchTAILDic(w.u.data(), w.n(), w.bucket, res, &count, 4), 0);
+  EXPECT_EQ(SearchTAILDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count, 4), 0);
   count = 77;
-  EXPECT_EQ(SearchTAILDic(w.u.data(), w.n(), -1, res, &count, kNounTail), 0);
+  EXPECT_EQ(SearchTAILDic(ProcessDictionaries(), w.u.data(), w.n(), -1, res, &count, kNounTail), 0);
   EXPECT_EQ(count, 77);  // bucket -1 leaves the count alone
 
   w = W("학교생활을");
-  EXPECT_EQ(SearchCNDic(w.u.data(), w.n(), w.bucket, res, &count), 1);
+  EXPECT_EQ(SearchCNDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count), 1);
   EXPECT_EQ(show(count, 0), ToEucKr("4:학교_N 생활_N"));
   w = W("정보통신망");
-  EXPECT_EQ(SearchCNDic(w.u.data(), w.n(), w.bucket, res, &count), 1);
+  EXPECT_EQ(SearchCNDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count), 1);
   EXPECT_EQ(show(count, 0), ToEucKr("5:정보_N 통신망_C|정보통신_N 망_9"));
 
   // Content ranges reaching past the loaded text are cut at its end.
-  std::uint32_t len = CNDic_ConsLen;
-  GetCNContent(len - 3, 10, content);
+  std::uint32_t len = ProcessDictionaries().CNDic_ConsLen;
+  GetCNContent(ProcessDictionaries(), len - 3, 10, content);
   EXPECT_EQ(std::string(content), ToEucKr("망_9").substr(1));
-  GetCNContent(len + 5, 10, content);
+  GetCNContent(ProcessDictionaries(), len + 5, 10, content);
   EXPECT_EQ(std::string(content), "");
-  EXPECT_EQ(GetTAILContent(0, 3, content, 9), 0);
+  EXPECT_EQ(GetTAILContent(ProcessDictionaries(), 0, 3, content, 9), 0);
 }
 
 TEST(DicSearchLimits, EverySearchStopsAtItsCapacity) {
@@ -234,10 +235,10 @@ TEST(DicSearchLimits, EverySearchStopsAtItsCapacity) {
   DIC_RESULT res[kMaxDicResults];
   std::uint16_t count = 0;
   Word w = W("가");
-  EXPECT_EQ(SearchDic(w.u.data(), 1, w.bucket, res, &count), 1);
+  EXPECT_EQ(SearchDic(ProcessDictionaries(), w.u.data(), 1, w.bucket, res, &count), 1);
   EXPECT_EQ(count, kMaxDicResults);
   w = W("나");
-  SearchDic(w.u.data(), 1, w.bucket, res, &count);
+  SearchDic(ProcessDictionaries(), w.u.data(), 1, w.bucket, res, &count);
   ASSERT_EQ(count, 2);
   EXPECT_EQ(Show(res, 1), "1/0:5");
   std::string group;
@@ -248,19 +249,19 @@ TEST(DicSearchLimits, EverySearchStopsAtItsCapacity) {
   JEDIC_RESULT je[kMaxJeDicResults];
   count = 0;
   w = W("가");
-  EXPECT_EQ(SearchJosaInTrieDic(w.u.data(), 1, w.bucket, je, &count), 1);
+  EXPECT_EQ(SearchJosaInTrieDic(ProcessDictionaries(), w.u.data(), 1, w.bucket, je, &count), 1);
   EXPECT_EQ(count, kMaxJeDicResults);
 
   std::string word;
   for (int i = 0; i < 120; ++i) word += "다";
   w = W(word);
-  SearchDic(w.u.data(), w.n(), w.bucket, res, &count);
+  SearchDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, res, &count);
   EXPECT_EQ(count, kMaxDicResults);
   EXPECT_EQ(res[kMaxDicResults - 1].len, kMaxDicResults);
   TAILDIC_RESULT tails[kMaxTailResults];
-  SearchTAILDic(w.u.data(), w.n(), w.bucket, tails, &count, kNounTail);
+  SearchTAILDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, tails, &count, kNounTail);
   EXPECT_EQ(count, kMaxTailResults);
-  SearchCNDic(w.u.data(), w.n(), w.bucket, tails, &count);
+  SearchCNDic(ProcessDictionaries(), w.u.data(), w.n(), w.bucket, tails, &count);
   EXPECT_EQ(count, kMaxTailResults);
 }
 
@@ -278,14 +279,14 @@ TEST(DicSearchLimits, ALinkPastTheBucketEndsTheSearch) {
   da.info = 52;
   EncodeDicNode(da, nodes + kDicNodeBytes);
   PrivateDictionaries dics;  // empties the store when it goes
-  Dic_Header[51] = {sizeof nodes, 0, 2};
-  Dic_Roots[51] = nodes;
+  ProcessDictionaries().Dic_Header[51] = {sizeof nodes, 0, 2};
+  ProcessDictionaries().Dic_Roots[51] = nodes;
   HANGUL w[] = {HANGUL{0x8861}, HANGUL{0x9061}};
   DIC_RESULT res[kMaxDicResults];
   std::uint16_t count = 0;
-  EXPECT_EQ(SearchDic(w, 2, 51, res, &count), 1);
+  EXPECT_EQ(SearchDic(ProcessDictionaries(), w, 2, 51, res, &count), 1);
   EXPECT_EQ(Show(res, count), "1/0:32");
   std::uint32_t p = 0;
-  EXPECT_EQ(SearchCharInCurrentLevel(HANGUL{0x8C61}, 51, &p), 0);
+  EXPECT_EQ(SearchCharInCurrentLevel(ProcessDictionaries(), HANGUL{0x8C61}, 51, &p), 0);
   EXPECT_EQ(p, 2u);  // one past the group's last node
 }

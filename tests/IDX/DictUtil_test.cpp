@@ -22,16 +22,16 @@ fs::path WriteTemp(const std::string& name, const std::string& bytes) {
 
 }  // namespace
 
-TEST(UtilFile, OpenFailureIsReturnedOrEndsTheProcessSilently) {
+TEST(UtilFile, OpenFailureIsReturned) {
   std::FILE* fp = reinterpret_cast<std::FILE*>(1);
   EXPECT_EQ(UTIL_FileOpen("/nonexistent/x", UTIL_READ, UTIL_RETURN_ON_FAIL,
                           UTIL_BINARY, &fp), 0);
   EXPECT_EQ(fp, nullptr);
   EXPECT_EQ(UTIL_FileOpen("/dev/null", 999, UTIL_RETURN_ON_FAIL, UTIL_BINARY,
                           &fp), 0);
-  EXPECT_EXIT(UTIL_FileOpen("/nonexistent/x", UTIL_READ, UTIL_EXIT_ON_FAIL,
-                            UTIL_BINARY, &fp),
-              testing::ExitedWithCode(1), "^$");
+  // The dictionary code never ends the process: its callers decide.
+  EXPECT_EQ(UTIL_FileOpen("/nonexistent/x", UTIL_READ, UTIL_REPORT_ON_FAIL,
+                          UTIL_BINARY, &fp), 0);
 }
 
 TEST(UtilFile, ReadModes) {
@@ -100,11 +100,11 @@ TEST(UtilFile, CleanStr) {
 }
 
 TEST(Memory, CreateAppendDelete) {
-  EXPECT_EQ(MemoryCreate(0, UTIL_EXIT_ON_FAIL), nullptr);
+  EXPECT_EQ(MemoryCreate(0, UTIL_REPORT_ON_FAIL), nullptr);
   EXPECT_EQ(MemoryAppend(nullptr, 0), nullptr);
   EXPECT_EQ(MemoryDelete(nullptr, 4), nullptr);
 
-  auto* block = static_cast<unsigned char*>(MemoryCreate(10, UTIL_EXIT_ON_FAIL));
+  auto* block = static_cast<unsigned char*>(MemoryCreate(10, UTIL_REPORT_ON_FAIL));
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(MemoryHeader(block)->size, 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(block[i], 0) << i;  // zero-filled
@@ -136,13 +136,19 @@ TEST(Memory, CreateAppendDelete) {
 TEST(Memory, AllocationFailures) {
   // Sizes beyond the header's 32 bits cannot be had.
   EXPECT_EQ(MemoryCreate(UINT32_MAX, UTIL_RETURN_ON_FAIL), nullptr);
-  EXPECT_EXIT(MemoryCreate(UINT32_MAX, UTIL_EXIT_ON_FAIL),
-              testing::ExitedWithCode(1),
-              "In MemoryCreate : allocation failure\\.\\.\\.");
-  EXPECT_EXIT(
-      {
-        void* block = MemoryCreate(8, UTIL_EXIT_ON_FAIL);
-        MemoryAppend(block, UINT32_MAX);
-      },
-      testing::ExitedWithCode(1), "");
+  // Reported, never the end of the process; a block that cannot grow stays
+  // as it was.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MemoryCreate(UINT32_MAX, UTIL_REPORT_ON_FAIL), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "In MemoryCreate : allocation failure...\n");
+  auto* block = static_cast<unsigned char*>(MemoryCreate(8, UTIL_REPORT_ON_FAIL));
+  ASSERT_NE(block, nullptr);
+  block[7] = 7;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(MemoryAppend(block, UINT32_MAX), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Memory Realloc Fail...\n");
+  EXPECT_EQ(MemoryHeader(block)->size, 8u);
+  EXPECT_EQ(block[7], 7);
+  MemoryDestroy(block);
 }

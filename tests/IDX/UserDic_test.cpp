@@ -27,16 +27,16 @@ std::vector<uint16_t> Units(const char* utf8, int* bucket) {
 int Lookup(const char* utf8) {
   int b = -1;
   std::vector<uint16_t> w = Units(utf8, &b);
-  if (w.empty() || UserDic_Header[b].items == 0) return 0;
+  if (w.empty() || ProcessDictionaries().UserDic_Header[b].items == 0) return 0;
   uint32_t p = 0;
   for (std::size_t i = 0;; ++i) {
     for (;; ++p) {
-      if (p >= UserDic_Header[b].items) return 0;
-      DIC_NODE n = DicNodeAt(UserDic_Roots[b], p);
+      if (p >= ProcessDictionaries().UserDic_Header[b].items) return 0;
+      DIC_NODE n = DicNodeAt(ProcessDictionaries().UserDic_Roots[b], p);
       if (n.han == w[i]) break;
       if (n.brk) return 0;
     }
-    DIC_NODE m = DicNodeAt(UserDic_Roots[b], p);
+    DIC_NODE m = DicNodeAt(ProcessDictionaries().UserDic_Roots[b], p);
     if (i + 1 == w.size()) return m.info;
     if (m.next == 0) return 0;
     p += m.next;
@@ -46,12 +46,12 @@ int Lookup(const char* utf8) {
 // Every bucket ends its groups and keeps links inside its nodes.
 void ExpectSoundTrie() {
   for (int b = 0; b < kDicBuckets; ++b) {
-    uint32_t items = UserDic_Header[b].items;
-    EXPECT_EQ(UserDic_Header[b].size, items * kDicNodeBytes);
+    uint32_t items = ProcessDictionaries().UserDic_Header[b].items;
+    EXPECT_EQ(ProcessDictionaries().UserDic_Header[b].size, items * kDicNodeBytes);
     if (items == 0) continue;
-    EXPECT_TRUE(DicNodeAt(UserDic_Roots[b], items - 1).brk);
+    EXPECT_TRUE(DicNodeAt(ProcessDictionaries().UserDic_Roots[b], items - 1).brk);
     for (uint32_t i = 0; i < items; ++i) {
-      DIC_NODE n = DicNodeAt(UserDic_Roots[b], i);
+      DIC_NODE n = DicNodeAt(ProcessDictionaries().UserDic_Roots[b], i);
       if (n.next != 0) {
         EXPECT_LT(i + n.next, items) << "bucket " << b;
       }
@@ -60,13 +60,13 @@ void ExpectSoundTrie() {
 }
 
 void Insert(const char* utf8) {
-  ASSERT_EQ(UD_InsertWord(ToEucKr(utf8).c_str(), kUserWordCode), 1) << utf8;
+  ASSERT_EQ(UD_InsertWord(ProcessDictionaries(), ToEucKr(utf8).c_str(), kUserWordCode), 1) << utf8;
 }
 
 class UserDicTest : public testing::Test {
  protected:
-  void SetUp() override { InitUserDicHeader(); }
-  void TearDown() override { InitUserDicHeader(); }
+  void SetUp() override { InitUserDicHeader(ProcessDictionaries()); }
+  void TearDown() override { InitUserDicHeader(ProcessDictionaries()); }
 };
 
 }  // namespace
@@ -85,7 +85,7 @@ TEST_F(UserDicTest, InsertOrdersGiveTheSameWords) {
       {{"가방", "가방"}, 2},        // repeated word: no new node
   };
   for (const Case& c : cases) {
-    InitUserDicHeader();
+    InitUserDicHeader(ProcessDictionaries());
     std::string trace;
     for (const char* w : c.words) {
       trace += std::string(w) + " ";
@@ -93,7 +93,7 @@ TEST_F(UserDicTest, InsertOrdersGiveTheSameWords) {
     }
     SCOPED_TRACE(trace);
     for (const char* w : c.words) EXPECT_EQ(Lookup(w), kUserWordCode) << w;
-    EXPECT_EQ(UserDic_Header[51].items, c.nodes);
+    EXPECT_EQ(ProcessDictionaries().UserDic_Header[51].items, c.nodes);
     ExpectSoundTrie();
   }
   EXPECT_EQ(Lookup("가나"), 0);  // only a prefix of the words above
@@ -114,15 +114,15 @@ TEST_F(UserDicTest, LoadReadsTheFirstTokenOfEachLine) {
   fs::path dir = fs::temp_directory_path() /
                  ("userdic-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  EXPECT_EQ(LoadUserDic(dir.c_str()), 0);  // no file: no dictionary
-  EXPECT_EQ(isDicExist, 0);
+  EXPECT_EQ(LoadUserDic(ProcessDictionaries(), dir.c_str()), 0);  // no file: no dictionary
+  EXPECT_EQ(ProcessDictionaries().isDicExist, 0);
 
   std::string long_line(1100, 'x');  // pieces of 1,023 bytes, each a line
   std::ofstream(dir / "USERDIC.DIC", std::ios::binary)
       << "abc def\n\n   \t\n" << ToEucKr("\t학교 어휘") << "\r\n"
       << ToEucKr("가!") << "\n" << long_line << "\n";
-  EXPECT_EQ(LoadUserDic(dir.c_str()), 1);
-  EXPECT_EQ(isDicExist, 1);
+  EXPECT_EQ(LoadUserDic(ProcessDictionaries(), dir.c_str()), 1);
+  EXPECT_EQ(ProcessDictionaries().isDicExist, 1);
   EXPECT_EQ(Lookup("ABC"), kUserWordCode);
   EXPECT_EQ(Lookup("DEF"), 0);
   EXPECT_EQ(Lookup("학교"), kUserWordCode);
@@ -130,7 +130,7 @@ TEST_F(UserDicTest, LoadReadsTheFirstTokenOfEachLine) {
   EXPECT_EQ(Lookup("가"), 0);  // did not convert: skipped
   // 1,100 x: the first 128-unit cut is too long to take, the 77-byte rest
   // is a word of its own.
-  EXPECT_EQ(UserDic_Header[AsciiBucket('X')].items, 77u);
+  EXPECT_EQ(ProcessDictionaries().UserDic_Header[AsciiBucket('X')].items, 77u);
   ExpectSoundTrie();
   fs::remove_all(dir);
 }

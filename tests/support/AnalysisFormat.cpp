@@ -1,6 +1,7 @@
 #include "support/AnalysisFormat.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "IDX/IDX.2001/IDX_UTF.h"
 #include "IDX/IDX.2001/Johab.h"
@@ -11,19 +12,12 @@ namespace {
 // Longest token the by-analysis method analyses, in code points.
 constexpr int kMaxTokenCodePoints = 42;
 
-struct Analysed {
-  bool ok = false;
-  JO_INDEX_WORD index{};
-};
-
-Analysed Analyse(const std::string& word) {
-  static JO_INDEX_WORD index;
-  Analysed a;
+// The word through the driver in ws, its index words into index; false for
+// a word not analysed.
+bool Analyse(AnalysisWorkspace& ws, const std::string& word, JO_INDEX_WORD& index) {
   std::vector<JO_CHAR> units;
-  if (!HangulWordUnits(word, &units)) return a;
-  a.ok = GetIndexFromOneWord(units.data(), static_cast<int>(units.size()), &index, 0) != 0;
-  if (a.ok) a.index = index;
-  return a;
+  if (!HangulWordUnits(word, &units)) return false;
+  return GetIndexFromOneWord(ws, units.data(), static_cast<int>(units.size()), &index, 0) != 0;
 }
 
 }  // namespace
@@ -93,15 +87,17 @@ std::string UnitsToUtf8(const JO_CHAR* units, int n) {
 }
 
 std::string IndexLine(const std::string& word) {
-  Analysed a = Analyse(word);
-  return word + "\t" + (a.ok ? IndexEntries(a.index) : "-");
+  static JO_INDEX_WORD index;
+  const bool ok = Analyse(ProcessWorkspace(), word, index);
+  return word + "\t" + (ok ? IndexEntries(index) : "-");
 }
 
-std::string GoldenRow(const std::string& word) {
-  Analysed a = Analyse(word);
-  if (!a.ok) return word + "\t-\t-\t-";
-  // Analyse uses the process's workspace, where the word's readings stay.
-  const AnalysisWorkspace& ws = ProcessWorkspace();
+std::string GoldenRow(AnalysisWorkspace& ws, const std::string& word) {
+  auto index = std::make_unique<JO_INDEX_WORD>();
+  if (!Analyse(ws, word, *index)) return word + "\t-\t-\t-";
+  // The word's readings stay in the workspace.
   return word + "\t" + Readings(ws.MorpResult, ws.MorpResult_Index) + "\t" +
-         Readings(ws.SusaMorpResult, ws.SusaMorpResult_Index) + "\t" + IndexEntries(a.index);
+         Readings(ws.SusaMorpResult, ws.SusaMorpResult_Index) + "\t" + IndexEntries(*index);
 }
+
+std::string GoldenRow(const std::string& word) { return GoldenRow(ProcessWorkspace(), word); }

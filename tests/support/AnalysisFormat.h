@@ -8,7 +8,8 @@
 //               readings as "TEXT/INFO+TEXT/INFO" separated by " ; " (INFO a
 //               label, or the codes joined by ","), "-" for a word not
 //               analysed
-// Not reentrant: the analyser's state is process-global.
+// Without a workspace of the caller's, a call uses the process's: one
+// caller at a time.
 #ifndef TARVINO_TESTS_SUPPORT_ANALYSISFORMAT_H_
 #define TARVINO_TESTS_SUPPORT_ANALYSISFORMAT_H_
 
@@ -39,5 +40,9 @@ std::string Readings(const tMORP_RESULT* results, int count);
 
 std::string IndexLine(const std::string& word);
 std::string GoldenRow(const std::string& word);
+// The same row analysed in ws: any number of threads at once, each with a
+// workspace of its own, once the dictionaries are loaded and prepared.
+struct AnalysisWorkspace;
+std::string GoldenRow(AnalysisWorkspace& ws, const std::string& word);
 
 #endif  // TARVINO_TESTS_SUPPORT_ANALYSISFORMAT_H_

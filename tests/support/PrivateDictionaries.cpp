@@ -9,15 +9,15 @@
 namespace {
 
 void Reset() {
-  for (auto* h : {&Dic_Header, &JDic_Header, &EDic_Header, &BDic_Header,
-                  &NTAILDic_Header, &PTAILDic_Header, &BTAILDic_Header, &CNDic_Header})
+  for (auto* h : {&ProcessDictionaries().Dic_Header, &ProcessDictionaries().JDic_Header, &ProcessDictionaries().EDic_Header, &ProcessDictionaries().BDic_Header,
+                  &ProcessDictionaries().NTAILDic_Header, &ProcessDictionaries().PTAILDic_Header, &ProcessDictionaries().BTAILDic_Header, &ProcessDictionaries().CNDic_Header})
     h->fill(DIC_HEADER{});
-  for (auto* r : {&Dic_Roots, &JDic_Roots, &EDic_Roots, &BDic_Roots, &NTAILDic_Roots,
-                  &PTAILDic_Roots, &BTAILDic_Roots, &CNDic_Roots})
+  for (auto* r : {&ProcessDictionaries().Dic_Roots, &ProcessDictionaries().JDic_Roots, &ProcessDictionaries().EDic_Roots, &ProcessDictionaries().BDic_Roots, &ProcessDictionaries().NTAILDic_Roots,
+                  &ProcessDictionaries().PTAILDic_Roots, &ProcessDictionaries().BTAILDic_Roots, &ProcessDictionaries().CNDic_Roots})
     r->fill(nullptr);
-  NTAILDic_Cons = PTAILDic_Cons = BTAILDic_Cons = CNDic_Cons = nullptr;
-  NTAILDic_ConsLen = PTAILDic_ConsLen = BTAILDic_ConsLen = CNDic_ConsLen = 0;
-  InitUserDicHeader();
+  ProcessDictionaries().NTAILDic_Cons = ProcessDictionaries().PTAILDic_Cons = ProcessDictionaries().BTAILDic_Cons = ProcessDictionaries().CNDic_Cons = nullptr;
+  ProcessDictionaries().NTAILDic_ConsLen = ProcessDictionaries().PTAILDic_ConsLen = ProcessDictionaries().BTAILDic_ConsLen = ProcessDictionaries().CNDic_ConsLen = 0;
+  InitUserDicHeader(ProcessDictionaries());
 }
 
 }  // namespace
@@ -43,18 +43,18 @@ std::string PrivateDictionaries::Load(const std::string& dir) {
     uint32_t* cons_len;
   };
   const Dic dics[] = {
-      {"DICMAIN.DIC", Dic_Header, Dic_Roots, nullptr, nullptr, nullptr},
-      {"DICJOSA.DIC", JDic_Header, JDic_Roots, nullptr, nullptr, nullptr},
-      {"DICEOMI.DIC", EDic_Header, EDic_Roots, nullptr, nullptr, nullptr},
-      {"DICBOJO.DIC", BDic_Header, BDic_Roots, nullptr, nullptr, nullptr},
-      {"DICNTAIL.DIC", NTAILDic_Header, NTAILDic_Roots, "DICNTAIL.CON",
-       &NTAILDic_Cons, &NTAILDic_ConsLen},
-      {"DICPTAIL.DIC", PTAILDic_Header, PTAILDic_Roots, "DICPTAIL.CON",
-       &PTAILDic_Cons, &PTAILDic_ConsLen},
-      {"DICBTAIL.DIC", BTAILDic_Header, BTAILDic_Roots, "DICBTAIL.CON",
-       &BTAILDic_Cons, &BTAILDic_ConsLen},
-      {"DICCN.DIC", CNDic_Header, CNDic_Roots, "DICCN.CON", &CNDic_Cons,
-       &CNDic_ConsLen},
+      {"DICMAIN.DIC", ProcessDictionaries().Dic_Header, ProcessDictionaries().Dic_Roots, nullptr, nullptr, nullptr},
+      {"DICJOSA.DIC", ProcessDictionaries().JDic_Header, ProcessDictionaries().JDic_Roots, nullptr, nullptr, nullptr},
+      {"DICEOMI.DIC", ProcessDictionaries().EDic_Header, ProcessDictionaries().EDic_Roots, nullptr, nullptr, nullptr},
+      {"DICBOJO.DIC", ProcessDictionaries().BDic_Header, ProcessDictionaries().BDic_Roots, nullptr, nullptr, nullptr},
+      {"DICNTAIL.DIC", ProcessDictionaries().NTAILDic_Header, ProcessDictionaries().NTAILDic_Roots, "DICNTAIL.CON",
+       &ProcessDictionaries().NTAILDic_Cons, &ProcessDictionaries().NTAILDic_ConsLen},
+      {"DICPTAIL.DIC", ProcessDictionaries().PTAILDic_Header, ProcessDictionaries().PTAILDic_Roots, "DICPTAIL.CON",
+       &ProcessDictionaries().PTAILDic_Cons, &ProcessDictionaries().PTAILDic_ConsLen},
+      {"DICBTAIL.DIC", ProcessDictionaries().BTAILDic_Header, ProcessDictionaries().BTAILDic_Roots, "DICBTAIL.CON",
+       &ProcessDictionaries().BTAILDic_Cons, &ProcessDictionaries().BTAILDic_ConsLen},
+      {"DICCN.DIC", ProcessDictionaries().CNDic_Header, ProcessDictionaries().CNDic_Roots, "DICCN.CON", &ProcessDictionaries().CNDic_Cons,
+       &ProcessDictionaries().CNDic_ConsLen},
   };
   for (const Dic& d : dics) {
     std::string* bytes = read(d.name);
@@ -74,6 +74,6 @@ std::string PrivateDictionaries::Load(const std::string& dir) {
     *d.cons = reinterpret_cast<const unsigned char*>(text->data());
     *d.cons_len = static_cast<uint32_t>(text->size());
   }
-  LoadUserDic(dir.c_str());
+  LoadUserDic(ProcessDictionaries(), dir.c_str());
   return "";
 }

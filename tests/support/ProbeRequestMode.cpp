@@ -15,6 +15,7 @@
 
 #include "IDX/IDX.2001/IDX.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
+#include "common/EndProcess.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ std::string CommandBlock(const std::string& list) {
 bool IsRequestMode(int argc, char** argv) {
   long long code = 0;
   return argc >= 3 && ParseInt(argv[2], &code);
+}
+
+void EndIfDictionariesFatal() {
+  if (const int status = IDX_DictionaryEndStatus(); status != 0) EndProcess(status);
 }
 
 int RunRequestMode(int argc, char** argv) {
@@ -102,6 +107,7 @@ int RunRequestMode(int argc, char** argv) {
   if (has_dcode) opt.dCode = dcode.data();
 
   const int rc = IDX_InitIDX(argv[1]);
+  EndIfDictionariesFatal();
   if (rc != 0) {
     std::fprintf(stderr, "init: %d\n", rc);
     return 1;
@@ -134,6 +140,7 @@ int RunRequestMode(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const int n = IDX_MainProc(static_cast<unsigned char>(code), line.data(),
                                posts.get(), start_word, opt);
+    EndIfDictionariesFatal();
     out.clear();
     for (int i = 0; i < n; ++i) {
       const POSTINFO& p = posts[static_cast<std::size_t>(i)];
@@ -147,6 +154,6 @@ int RunRequestMode(int argc, char** argv) {
   }
   IDX_CloseIDX();
   // As the other modes: the user dictionary outlives the indexer's close.
-  InitUserDicHeader();
+  InitUserDicHeader(ProcessDictionaries());
   return 0;
 }

@@ -16,5 +16,8 @@ bool IsRequestMode(int argc, char** argv);
 // Runs the mode; the exit status: 0 when every line was processed, 1 on a
 // failed IDX_InitIDX or an unreadable stop file, 2 on a wrong command line.
 int RunRequestMode(int argc, char** argv);
+// After a fatal dictionary error the probe ends as a program does: with the
+// loader's status, its lines already written.
+void EndIfDictionariesFatal();
 
 #endif  // TARVINO_TESTS_SUPPORT_PROBEREQUESTMODE_H_

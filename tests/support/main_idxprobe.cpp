@@ -55,11 +55,13 @@ std::vector<std::string> SearchLines(const std::string& word) {
 
   DIC_RESULT dic[kMaxDicResults];
   std::uint16_t count = 0;
-  using MainSearchFn = int (*)(const HANGUL*, int, int, DIC_RESULT*, std::uint16_t*);
+  const DictionaryStore& store = ProcessDictionaries();
+  using MainSearchFn = int (*)(const DictionaryStore&, const HANGUL*, int, int, DIC_RESULT*,
+                               std::uint16_t*);
   const std::pair<const char*, MainSearchFn> mains[] = {{"main", SearchDic},
                                                         {"user", SearchUserDic}};
   for (const auto& [name, search] : mains) {
-    search(w, n, bucket, dic, &count);
+    search(store, w, n, bucket, dic, &count);
     for (int i = 0; i < count; ++i) {
       std::string codes;
       for (int c = 0; c < kMaxGroupCodes && dic[i].info[c] != 0; ++c)
@@ -70,13 +72,14 @@ std::vector<std::string> SearchLines(const std::string& word) {
   }
 
   JEDIC_RESULT je[kMaxJeDicResults];
-  using JeSearchFn = int (*)(const HANGUL*, int, int, JEDIC_RESULT*, std::uint16_t*);
+  using JeSearchFn = int (*)(const DictionaryStore&, const HANGUL*, int, int, JEDIC_RESULT*,
+                             std::uint16_t*);
   const std::pair<const char*, JeSearchFn> jes[] = {{"josa", SearchJosaInTrieDic},
                                                     {"eomi", SearchEomiInTrieDic},
                                                     {"bojo", SearchBojoInTrieDic}};
   for (const auto& [name, search] : jes) {
     count = 0;
-    search(w, n, GetJosaHeaderIndex(w[0]), je, &count);
+    search(store, w, n, GetJosaHeaderIndex(w[0]), je, &count);
     for (int i = 0; i < count; ++i)
       emit(name, std::to_string(je[i].len) + "/" + std::to_string(je[i].jong) +
                      "\t" + std::to_string(je[i].info));
@@ -89,15 +92,15 @@ std::vector<std::string> SearchLines(const std::string& word) {
   const char* tail_names[] = {"ntail", "ptail", "btail"};
   for (int mode = kNounTail; mode <= kBoundaryTail; ++mode) {
     count = 0;
-    SearchTAILDic(reversed, n, GetTailHeaderIndex(reversed[0]), tails, &count, mode);
+    SearchTAILDic(store, reversed, n, GetTailHeaderIndex(reversed[0]), tails, &count, mode);
     for (int i = 0; i < count; ++i) {
-      GetTAILContent(tails[i].InfoStart, tails[i].InfoLen, content, mode);
+      GetTAILContent(store, tails[i].InfoStart, tails[i].InfoLen, content, mode);
       emit(tail_names[mode - 1], std::to_string(tails[i].len) + "\t" + EUCONVCODE(content));
     }
   }
-  SearchCNDic(w, n, bucket, tails, &count);
+  SearchCNDic(store, w, n, bucket, tails, &count);
   for (int i = 0; i < count; ++i) {
-    GetCNContent(tails[i].InfoStart, tails[i].InfoLen, content);
+    GetCNContent(store, tails[i].InfoStart, tails[i].InfoLen, content);
     emit("cn", std::to_string(tails[i].len) + "\t" + EUCONVCODE(content));
   }
   return lines;
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
   const bool word = argc == 3 && std::strcmp(argv[2], "word") == 0;
   if (!search && !word) return Usage();
   int rc = IDX_InitIDX(argv[1]);
+  EndIfDictionariesFatal();
   if (rc != 0) {
     std::fprintf(stderr, "init: %d\n", rc);
     return 1;
@@ -141,6 +145,6 @@ int main(int argc, char** argv) {
   // The user dictionary lives until the process ends; freeing it here keeps
   // leak checkers quiet, since its roots sit in a mapped block they do not
   // scan.
-  InitUserDicHeader();
+  InitUserDicHeader(ProcessDictionaries());
   return 0;
 }

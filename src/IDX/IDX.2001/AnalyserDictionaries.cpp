@@ -5,12 +5,15 @@
 
 void ResetAnalyserDictionaries() {
   // A second start in one process must not lose what the first one holds.
-  ClearDic();
-  InitDicHeader();
+  DictionaryStore& store = ProcessDictionaries();
+  ClearDic(store);
+  InitDicHeader(store);
 }
 
-int LoadAnalyserDictionaries(const char* dicDir) {
-  return LoadDictionary(dicDir);
+int LoadAnalyserDictionaries(const char* dicDir, int* end_status) {
+  const DicStatus s = LoadDictionary(ProcessDictionaries(), dicDir);
+  *end_status = s.end_status;
+  return s.loaded ? 1 : 0;
 }
 
 std::string AnalyserDictionariesLockBusy() {
@@ -18,6 +21,12 @@ std::string AnalyserDictionariesLockBusy() {
   return path.empty() ? std::string() : DicShmLockBusyText(path);
 }
 
-void ReleaseAnalyserDictionaries() { ClearDic(); }
+void ReleaseAnalyserDictionaries() { ClearDic(ProcessDictionaries()); }
 
-void DeferAnalyserDictionaryTables() { DeferDicTables(true); }
+void DeferAnalyserDictionaryTables() {
+  ProcessDictionaries().defer_tables = true;
+}
+
+int PrepareAnalyserDictionaries() {
+  return PrepareDicTables(ProcessDictionaries()).end_status;
+}

@@ -2,14 +2,18 @@
 // Hanja tables, empty stop-word sets) and returns 0 or -5300 when the
 // dictionaries could not be loaded; IDX_CloseIDX releases them; IDX_MainProc
 // serves one request by its one-byte code and writes into the caller's
-// POSTINFO array. All state is process-global and unguarded: one request at
-// a time in a process (the server serves each connection in its own).
+// POSTINFO array. Nothing here ends the process: after a fatal dictionary
+// error the caller ends it with IDX_DictionaryEndStatus(). All state is
+// process-global and unguarded: one request at a time in a process (the
+// server serves each connection in its own).
 #ifndef TARVINO_IDX_IDX_H_
 #define TARVINO_IDX_IDX_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "IDX/MorpAnal/dict/src/DicDirMax.h"
 
 inline constexpr std::size_t kPostKeyBytes = 256;
 // Every index method and the pair step stop at this many terms.
@@ -71,15 +75,29 @@ int IDX_InitIDX(const char* root);
 // dictionaries' lock past its bound: one line naming the lock file; else
 // empty.
 const std::string& IDX_DictionaryLockBusy();
+// After an IDX_InitIDX, IDX_PrepareDictionaries or IDX_MainProc that
+// returned -5300 for a fatal dictionary error: the status the program ends
+// with, its lines already written (1: a required dictionary file missing,
+// an oversized or corrupt private bucket, a failed allocation or attach;
+// 255: "Check the Dictionary version." for a shared dictionary); else 0,
+// and a -5300 is the caller's to report.
+int IDX_DictionaryEndStatus();
 int IDX_CloseIDX();
 // For a process that forks request processes most of which look no word
 // up: from then on IDX_InitIDX leaves the bucket tables of a shared
 // dictionary that is already in memory to its first lookup, so such a
 // process writes none of them. What IDX_InitIDX attaches, checks and
-// returns stays the same.
+// returns stays the same: the tables are written by IDX_PrepareDictionaries,
+// the step before the first word, which IDX_MainProc takes for every
+// request that analyses words.
 void IDX_DeferDictionaryTables();
+// 0, or -5300 with IDX_DictionaryEndStatus() set when a dictionary file no
+// longer matches the segment it was loaded into (status 255).
+int IDX_PrepareDictionaries();
 // `PostInfo` must hold every entry the request can write: 1,000,000 for
 // the index methods; for request 130, strlen(data) / 256 + 1.
+// -5300 for a request that analyses words when the dictionaries' tables
+// cannot be prepared (IDX_PrepareDictionaries).
 int IDX_MainProc(unsigned char req, char* data, POSTINFO* PostInfo,
                  int startWordNum, STRUCT_OPTION_IDX opt);
 // The same, for a caller whose array holds only `postCap` entries: nothing

@@ -13,6 +13,7 @@ constexpr std::size_t kMaxRootBytes = 1022;
 
 std::string DictionaryDir;
 std::string LockBusy;
+int EndStatus = 0;
 
 }  // namespace
 
@@ -20,8 +21,16 @@ const char* IDX_DictionaryDir() { return DictionaryDir.c_str(); }
 
 const std::string& IDX_DictionaryLockBusy() { return LockBusy; }
 
+int IDX_DictionaryEndStatus() { return EndStatus; }
+
+int IDX_PrepareDictionaries() {
+  EndStatus = PrepareAnalyserDictionaries();
+  return EndStatus == 0 ? 0 : kIdxNotInitialized;
+}
+
 int IDX_InitIDX(const char* root) {
   LockBusy.clear();
+  EndStatus = 0;
   InitStopWordSet();
   ResetAnalyserDictionaries();
 
@@ -34,7 +43,7 @@ int IDX_InitIDX(const char* root) {
   }
   DictionaryDir += "lib/k_dic";
 
-  if (LoadAnalyserDictionaries(DictionaryDir.c_str()) == 0) {
+  if (LoadAnalyserDictionaries(DictionaryDir.c_str(), &EndStatus) == 0) {
     LockBusy = AnalyserDictionariesLockBusy();
     return kIdxNotInitialized;
   }

@@ -9,8 +9,9 @@
 
 namespace {
 
-// One request code: the operation that serves it and whether the pair step
-// follows.
+// One request code: the operation that serves it, whether the pair step
+// follows and whether it analyses words (and so needs the dictionaries'
+// tables).
 using TermMethod = int (*)(char* data, POSTINFO* PostInfo,
                            std::size_t postCap);
 
@@ -18,6 +19,7 @@ struct RequestRow {
   unsigned char code;
   TermMethod method;
   bool pairs;
+  bool analyses = false;
 };
 
 int Nothing(char*, POSTINFO*, std::size_t) { return 0; }
@@ -32,10 +34,10 @@ constexpr RequestRow kRequests[] = {
     {IDX_REQ_NUMERIC, IDX_IndexAsNumeric, false},
     {IDX_REQ_BY_TOKEN, IDX_IndexByToken, true},
     {IDX_REQ_BY_CHAR, IDX_IndexByChar, true},
-    {IDX_REQ_BY_MA, IDX_IndexByMA, true},
-    {IDX_REQ_AS_IS_MA, IDX_IndexAsIsMA, false},
+    {IDX_REQ_BY_MA, IDX_IndexByMA, true, true},
+    {IDX_REQ_AS_IS_MA, IDX_IndexAsIsMA, false, true},
     {IDX_REQ_BY_MIX_CHAR, IDX_IndexByMixChar, true},
-    {IDX_REQ_BY_MIX_MA, IDX_IndexByMixMA, true},
+    {IDX_REQ_BY_MIX_MA, IDX_IndexByMixMA, true, true},
     {IDX_REQ_DNA, IDX_IndexDNA, false},
     {IDX_REQ_TR_DNA, IDX_IndexTRDNA, false},
     {IDX_REQ_PROTEIN, IDX_IndexProtein, false},
@@ -61,6 +63,7 @@ int IDX_MainProcCapped(unsigned char req, char* data, POSTINFO* PostInfo,
   }
   const RequestRow* row = FindRequest(req);
   if (row == nullptr || data == nullptr) return 0;
+  if (row->analyses && IDX_PrepareDictionaries() != 0) return kIdxNotInitialized;
   const int count = row->method(data, PostInfo, postCap);
   if (row->pairs && IdxBigram != 0) {
     return IDX_AddIndexBigram(PostInfo, count, postCap);

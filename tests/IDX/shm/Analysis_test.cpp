@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "IDX/IDX.2001/IDX.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
+#include "IDX/MorpAnal/src/AnalysisWorkspace.h"
 #include "support/AnalysisFormat.h"
 #include "support/DicGen.h"
 #include "support/IndexTerms.h"
@@ -59,7 +62,38 @@ TEST(Analysis, GoldenRows) {
     EXPECT_EQ(GoldenRow(word) + "\t" + Request106Column(word), row);
   }
   IDX_CloseIDX();
-  InitUserDicHeader();  // kept by the close; a leak checker would see it
+  InitUserDicHeader(ProcessDictionaries());  // kept by the close; a leak checker would see it
+}
+
+// The dictionaries are only read once loaded: two threads, each with a
+// workspace of its own, analyse the golden words at once and read them as
+// one thread does.
+TEST(Analysis, TwoThreadsReadTheGoldenWordsAsOneDoes) {
+  TempDir root;
+  ASSERT_EQ(GenerateAnalysisKDic(root.str()), "");
+  ASSERT_EQ(IDX_InitIDX(root.str().c_str()), 0);
+  ASSERT_EQ(IDX_PrepareDictionaries(), 0);
+  std::vector<std::string> words;
+  for (const std::string& row : GoldenRows()) words.push_back(WordOf(row));
+  ASSERT_FALSE(words.empty());
+  constexpr int kRounds = 20;
+  auto run = [&] {
+    auto ws = std::make_unique<AnalysisWorkspace>();
+    std::vector<std::string> rows;
+    for (int round = 0; round < kRounds; ++round)
+      for (const std::string& word : words) rows.push_back(GoldenRow(*ws, word));
+    return rows;
+  };
+  const std::vector<std::string> alone = run();
+  std::vector<std::string> a, b;
+  std::thread first([&] { a = run(); });
+  std::thread second([&] { b = run(); });
+  first.join();
+  second.join();
+  EXPECT_TRUE(a == alone);
+  EXPECT_TRUE(b == alone);
+  IDX_CloseIDX();
+  InitUserDicHeader(ProcessDictionaries());
 }
 
 TEST(Analysis, ProbeWordModePrintsTheIndexColumn) {

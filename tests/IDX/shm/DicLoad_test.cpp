@@ -93,9 +93,19 @@ uint64_t SumOfSizes(const fs::path& dic) {
   return sum;
 }
 
+// What a program does with a load's status: a fatal one ends the process
+// with its status; otherwise 1 when loaded, else 0.
+int EndIfFatal(DicStatus status) {
+  if (status.fatal()) {
+    std::fflush(nullptr);
+    ::_exit(status.end_status);
+  }
+  return status.loaded ? 1 : 0;
+}
+
 int Load(const fs::path& dir) {
-  InitDicHeader();
-  return LoadDictionary(dir.c_str());
+  InitDicHeader(ProcessDictionaries());
+  return EndIfFatal(LoadDictionary(ProcessDictionaries(), dir.c_str()));
 }
 
 class DicLoadTest : public testing::Test {
@@ -110,8 +120,8 @@ class DicLoadTest : public testing::Test {
               "");
   }
   void TearDown() override {
-    ClearDic();
-    InitUserDicHeader();
+    ClearDic(ProcessDictionaries());
+    InitUserDicHeader(ProcessDictionaries());
     RemoveDicSegments();
     fs::remove_all(dir_);
   }
@@ -178,22 +188,22 @@ TEST_F(DicLoadTest, FirstProcessFillsTheNineSegmentsTheNextAttaches) {
   EXPECT_EQ(SegmentStat(0x30).shm_cpid, creator);
   EXPECT_NE(creator, ::getpid());
   int bucket = KscBucket(0xC7, 0xD0);  // 학
-  ASSERT_NE(Dic_Roots[bucket], nullptr);
-  EXPECT_EQ(DicNodeAt(Dic_Roots[bucket], 0).han, KscUnit(0xC7, 0xD0));
-  EXPECT_EQ(DicNodeAt(JDic_Roots[KscBucket(0xC0, 0xBB)], 0).info, 3);  // 을
+  ASSERT_NE(ProcessDictionaries().Dic_Roots[bucket], nullptr);
+  EXPECT_EQ(DicNodeAt(ProcessDictionaries().Dic_Roots[bucket], 0).han, KscUnit(0xC7, 0xD0));
+  EXPECT_EQ(DicNodeAt(ProcessDictionaries().JDic_Roots[KscBucket(0xC0, 0xBB)], 0).info, 3);  // 을
   int dabucket = KscBucket(0xB4, 0xD9);  // 다: the reversed 했다
-  TAILDIC_NODE leaf = TailNodeAt(PTAILDic_Roots[dabucket], 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PTAILDic_Cons) + leaf.InfoStart,
+  TAILDIC_NODE leaf = TailNodeAt(ProcessDictionaries().PTAILDic_Roots[dabucket], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ProcessDictionaries().PTAILDic_Cons) + leaf.InfoStart,
                         leaf.InfoLen),
             ToEucKr("pvg|었/ep+다/ef&7"));
-  EXPECT_EQ(isDicExist, 1);
-  EXPECT_EQ(UserDic_Header[AsciiBucket('A')].items, 3u);
+  EXPECT_EQ(ProcessDictionaries().isDicExist, 1);
+  EXPECT_EQ(ProcessDictionaries().UserDic_Header[AsciiBucket('A')].items, 3u);
 
   // Released twice without harm; the segments stay.
-  EXPECT_EQ(ClearDic(), 1);
-  EXPECT_EQ(ClearDic(), 1);
-  EXPECT_EQ(sh_MAINDIC_ptr, nullptr);
-  EXPECT_EQ(JDic_Roots[KscBucket(0xC0, 0xBB)], nullptr);
+  EXPECT_EQ(ClearDic(ProcessDictionaries()), 1);
+  EXPECT_EQ(ClearDic(ProcessDictionaries()), 1);
+  EXPECT_EQ(ProcessDictionaries().sh_MAINDIC_ptr, nullptr);
+  EXPECT_EQ(ProcessDictionaries().JDic_Roots[KscBucket(0xC0, 0xBB)], nullptr);
   EXPECT_TRUE(SegmentExists(0x30));
 }
 
@@ -203,16 +213,16 @@ TEST_F(DicLoadTest, ResetsAfterLoadsEmptyEveryTableAndTheLoadFreesItsLock) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(Load(dir_), 1);
-    ClearDic();
-    InitDicHeader();
-    InitTAILDicHeader();
+    ClearDic(ProcessDictionaries());
+    InitDicHeader(ProcessDictionaries());
+    InitTAILDicHeader(ProcessDictionaries());
     const DicHeaderArray* headers[] = {
-        &Dic_Header, &JDic_Header, &EDic_Header, &BDic_Header,
-        &NTAILDic_Header, &PTAILDic_Header, &BTAILDic_Header,
-        &CNDic_Header, &UserDic_Header};
+        &ProcessDictionaries().Dic_Header, &ProcessDictionaries().JDic_Header, &ProcessDictionaries().EDic_Header, &ProcessDictionaries().BDic_Header,
+        &ProcessDictionaries().NTAILDic_Header, &ProcessDictionaries().PTAILDic_Header, &ProcessDictionaries().BTAILDic_Header,
+        &ProcessDictionaries().CNDic_Header, &ProcessDictionaries().UserDic_Header};
     const DicRootArray* roots[] = {
-        &Dic_Roots, &JDic_Roots, &EDic_Roots, &BDic_Roots, &NTAILDic_Roots,
-        &PTAILDic_Roots, &BTAILDic_Roots, &CNDic_Roots, &UserDic_Roots};
+        &ProcessDictionaries().Dic_Roots, &ProcessDictionaries().JDic_Roots, &ProcessDictionaries().EDic_Roots, &ProcessDictionaries().BDic_Roots, &ProcessDictionaries().NTAILDic_Roots,
+        &ProcessDictionaries().PTAILDic_Roots, &ProcessDictionaries().BTAILDic_Roots, &ProcessDictionaries().CNDic_Roots, &ProcessDictionaries().UserDic_Roots};
     for (std::size_t t = 0; t < std::size(headers); ++t) {
       SCOPED_TRACE(t);
       for (int b = 0; b < kDicBuckets; ++b) {
@@ -231,22 +241,23 @@ TEST_F(DicLoadTest, ResetsAfterLoadsEmptyEveryTableAndTheLoadFreesItsLock) {
 }
 
 // A request process's load attaches what an earlier one filled without
-// writing the shared dictionaries' bucket tables; the first lookup writes
+// writing the shared dictionaries' bucket tables; preparing the store writes
 // them as a load that does not defer would have, and a file changed since
-// the load ends the process as a corrupt header does.
-TEST_F(DicLoadTest, DeferredTablesAreWrittenAtTheFirstLookup) {
+// the load is fatal as a corrupt header is.
+TEST_F(DicLoadTest, DeferredTablesAreWrittenByThePreparation) {
   ASSERT_EQ(InChild([&] { return Load(dir_); }).status, 1);
+  DictionaryStore& store = ProcessDictionaries();
   struct Table {
     DicHeaderArray* header;
     DicRootArray* roots;
     unsigned char** seg;
   };
   const Table tables[] = {
-      {&Dic_Header, &Dic_Roots, &sh_MAINDIC_ptr},
-      {&NTAILDic_Header, &NTAILDic_Roots, &sh_NTAILDIC_ptr},
-      {&PTAILDic_Header, &PTAILDic_Roots, &sh_PTAILDIC_ptr},
-      {&BTAILDic_Header, &BTAILDic_Roots, &sh_BTAILDIC_ptr},
-      {&CNDic_Header, &CNDic_Roots, &sh_CNDIC_ptr}};
+      {&store.Dic_Header, &store.Dic_Roots, &store.sh_MAINDIC_ptr},
+      {&store.NTAILDic_Header, &store.NTAILDic_Roots, &store.sh_NTAILDIC_ptr},
+      {&store.PTAILDic_Header, &store.PTAILDic_Roots, &store.sh_PTAILDIC_ptr},
+      {&store.BTAILDic_Header, &store.BTAILDic_Roots, &store.sh_BTAILDIC_ptr},
+      {&store.CNDic_Header, &store.CNDic_Roots, &store.sh_CNDIC_ptr}};
   // Each bucket's items and root offset in its segment, as read without
   // deferring.
   auto layout = [&] {
@@ -263,31 +274,33 @@ TEST_F(DicLoadTest, DeferredTablesAreWrittenAtTheFirstLookup) {
   std::uint16_t count = 0;
   ASSERT_EQ(Load(dir_), 1);
   const std::vector<int64_t> eager = layout();
-  const int found = SearchDic(word, n, bucket, res, &count);
-  ClearDic();
+  const int found = SearchDic(store, word, n, bucket, res, &count);
+  ClearDic(store);
 
   Outcome deferred = InChild([&] {
-    DeferDicTables(true);
+    store.defer_tables = true;
     if (Load(dir_) != 1) return 2;
     for (const Table& t : tables)
-      if (*t.seg == nullptr || DicTableWritten(t.header) ||
-          DicTableWritten(t.roots))
+      if (*t.seg == nullptr || DicTableWritten(store, t.header) ||
+          DicTableWritten(store, t.roots))
         return 3;
+    if (EndIfFatal(PrepareDicTables(store)) != 1) return 4;
+    for (const Table& t : tables)
+      if (!DicTableWritten(store, t.header) || !DicTableWritten(store, t.roots))
+        return 5;
     std::uint16_t again = 0;
-    if (SearchDic(word, n, bucket, res, &again) != found || again != count)
-      return 4;
-    if (!DicTableWritten(&Dic_Roots) || DicTableWritten(&CNDic_Roots))
-      return 5;
-    for (const Table& t : tables) EnsureDicTable(*t.roots);
-    return layout() == eager ? 0 : 6;
+    if (SearchDic(store, word, n, bucket, res, &again) != found ||
+        again != count)
+      return 6;
+    return layout() == eager ? 0 : 7;
   });
   EXPECT_EQ(deferred.status, 0) << deferred.out << deferred.err;
 
   Outcome changed = InChild([&] {
-    DeferDicTables(true);
+    store.defer_tables = true;
     if (Load(dir_) != 1) return 2;
     WriteFile(dir_ / "DICNTAIL.DIC", "cut");
-    EnsureDicTable(NTAILDic_Roots);
+    EndIfFatal(PrepareDicTables(store));
     return 0;
   });
   EXPECT_EQ(changed.status, 255);
@@ -382,20 +395,43 @@ TEST_F(DicLoadTest, MissingFiles) {
   EXPECT_EQ(std::count(main.err.begin(), main.err.end(), '\n'), 1);
 }
 
+// A fatal dictionary error comes back to the caller as the status the
+// program ends with; the loader itself ends nothing, and the caller can
+// still release what was loaded.
+TEST_F(DicLoadTest, FatalErrorsComeBackAsTheStatusToEndWith) {
+  auto load = [&] {
+    InitDicHeader(ProcessDictionaries());
+    const DicStatus s = LoadDictionary(ProcessDictionaries(), dir_.c_str());
+    ClearDic(ProcessDictionaries());
+    if (s.loaded) return 2;
+    return s.end_status == 255 ? 40 : 30 + s.end_status;
+  };
+  ASSERT_GE(::shmget(0x50, 1, IPC_CREAT | 0644), 0);  // a tail segment too small
+  Outcome tail = InChild(load);
+  EXPECT_EQ(tail.status, 40);
+  EXPECT_EQ(tail.out, "Error:[DICNTAIL.DIC]  Check the Dictionary version.\n");
+  RemoveDicSegments();
+
+  fs::remove(dir_ / "DICBOJO.DIC");
+  Outcome missing = InChild(load);
+  EXPECT_EQ(missing.status, 31);
+  EXPECT_NE(missing.err.find((dir_ / "DICBOJO.DIC").string()), std::string::npos);
+}
+
 TEST_F(DicLoadTest, MissingTailTextFailsTheLoadButKeepsWhatIsAttached) {
   fs::remove(dir_ / "DICPTAIL.CON");
   fs::remove(dir_ / "USERDIC.DIC");
   EXPECT_EQ(Load(dir_), 0);
-  EXPECT_NE(sh_NTAILDIC_ptr, nullptr);
-  EXPECT_NE(sh_NTAILDIC_Cons_ptr, nullptr);
-  ClearDic();
-  EXPECT_EQ(sh_NTAILDIC_ptr, nullptr);
+  EXPECT_NE(ProcessDictionaries().sh_NTAILDIC_ptr, nullptr);
+  EXPECT_NE(ProcessDictionaries().sh_NTAILDIC_Cons_ptr, nullptr);
+  ClearDic(ProcessDictionaries());
+  EXPECT_EQ(ProcessDictionaries().sh_NTAILDIC_ptr, nullptr);
 }
 
 TEST_F(DicLoadTest, WithoutUserDictionaryTheLoadSucceeds) {
   fs::remove(dir_ / "USERDIC.DIC");
   EXPECT_EQ(Load(dir_), 1);
-  EXPECT_EQ(isDicExist, 0);
+  EXPECT_EQ(ProcessDictionaries().isDicExist, 0);
 }
 
 TEST_F(DicLoadTest, DirectoryLongerThanTheLoaderTakes) {
@@ -513,8 +549,8 @@ TEST_F(DicLoadTest, HalfFilledSegmentsOfADeadCreatorAreRebuilt) {
   }
   ASSERT_EQ(Load(dir_), 1);
   int bucket = KscBucket(0xC7, 0xD0);  // 학
-  EXPECT_EQ(DicNodeAt(Dic_Roots[bucket], 0).han, KscUnit(0xC7, 0xD0));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(NTAILDic_Cons), NTAILDic_ConsLen),
+  EXPECT_EQ(DicNodeAt(ProcessDictionaries().Dic_Roots[bucket], 0).han, KscUnit(0xC7, 0xD0));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ProcessDictionaries().NTAILDic_Cons), ProcessDictionaries().NTAILDic_ConsLen),
             ReadFile(dir_ / "DICNTAIL.CON"));
 }
 
@@ -598,8 +634,8 @@ TEST_F(DicLoadTest, BucketsStartingAtOrPastTheEndOfTheFileLoadEmpty) {
     if (Load(dir_) != 1) return 2;
     // Their nodes are zeros, so they hold no word; the segment keeps the
     // size the header gives.
-    if (DicNodeAt(Dic_Roots[past], 0).han != 0) return 3;
-    if (DicNodeAt(JDic_Roots[eul], 0).info != 0) return 4;
+    if (DicNodeAt(ProcessDictionaries().Dic_Roots[past], 0).han != 0) return 3;
+    if (DicNodeAt(ProcessDictionaries().JDic_Roots[eul], 0).info != 0) return 4;
     return 0;
   });
   EXPECT_EQ(load.status, 0) << load.out << load.err;

@@ -34,7 +34,7 @@ class ByAnalysis : public ::testing::Test {
   }
   void TearDown() override {
     IDX_CloseIDX();
-    InitUserDicHeader();  // kept past the close; freed for the leak checker
+    InitUserDicHeader(ProcessDictionaries());  // kept past the close; freed for the leak checker
   }
   TempDir root_;
 };

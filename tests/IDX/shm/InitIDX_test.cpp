@@ -36,8 +36,8 @@ TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
     LoadHanjaTable("/nonexistent");
     ASSERT_EQ(IDX_InitIDX(given.c_str()), 0);
     EXPECT_EQ(std::string(IDX_DictionaryDir()), root.str() + "/lib/k_dic");
-    EXPECT_NE(sh_MAINDIC_ptr, nullptr);
-    EXPECT_NE(CNDic_Cons, nullptr);
+    EXPECT_NE(ProcessDictionaries().sh_MAINDIC_ptr, nullptr);
+    EXPECT_NE(ProcessDictionaries().CNDic_Cons, nullptr);
     char buf[kHangulCharsBuf];
     ASSERT_EQ(GetHangulChars(0x5B79, buf), 1);
     EXPECT_STREQ(buf, "유");
@@ -45,11 +45,11 @@ TEST(InitIDX, RootWithAndWithoutSlashLoadsDictionariesAndHanjaTables) {
     ASSERT_NE(variant, nullptr);
     EXPECT_EQ(variant->S_val[0], 0x5B66u);
     EXPECT_EQ(IDX_CloseIDX(), 0);
-    EXPECT_EQ(sh_MAINDIC_ptr, nullptr);
+    EXPECT_EQ(ProcessDictionaries().sh_MAINDIC_ptr, nullptr);
     // Closing keeps the Hanja tables.
     EXPECT_EQ(GetHangulChars(0x5B79, buf), 1);
   }
-  InitUserDicHeader();  // kept by the close; a leak checker would see it
+  InitUserDicHeader(ProcessDictionaries());  // kept by the close; a leak checker would see it
   RemoveDicSegments();
 }
 
@@ -100,6 +100,6 @@ TEST(InitIDX, ALockHeldPastItsBoundFailsTheStartAndNamesTheLockFile) {
   ASSERT_EQ(IDX_InitIDX(root.str().c_str()), 0);
   EXPECT_EQ(IDX_DictionaryLockBusy(), "");
   IDX_CloseIDX();
-  InitUserDicHeader();
+  InitUserDicHeader(ProcessDictionaries());
   RemoveDicSegments();
 }

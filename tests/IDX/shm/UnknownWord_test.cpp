@@ -48,7 +48,7 @@ class UnknownWord : public ::testing::Test {
   }
   void TearDown() override {
     IDX_CloseIDX();
-    InitUserDicHeader();  // kept past the close; freed for the leak checker
+    InitUserDicHeader(ProcessDictionaries());  // kept past the close; freed for the leak checker
   }
   TempDir root_;
 };

@@ -4,8 +4,9 @@
 // unknown-word tables, with the per-word flag that steers the unknown-word
 // analysis. Every analysis step takes the workspace by reference; a word's
 // analysis overwrites it. Two workspaces never share anything, so words may
-// be analysed side by side in workspaces of their own (the dictionaries are
-// only read). Large (some megabytes): keep it out of the stack.
+// be analysed side by side in workspaces of their own: the analysis only
+// reads the process's DictionaryStore, once it is loaded and prepared.
+// Large (some megabytes): keep it out of the stack.
 #ifndef TARVINO_IDX_ANALYSISWORKSPACE_H_
 #define TARVINO_IDX_ANALYSISWORKSPACE_H_
 

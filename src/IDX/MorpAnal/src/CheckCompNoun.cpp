@@ -4,6 +4,7 @@
 // is no preference among them, the driver decides what several readings give.
 #include <algorithm>
 
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
@@ -216,14 +217,14 @@ DWORD CheckCompNoun(AnalysisWorkspace& ws, HANGUL* h_word, UWORD h_word_len, HAN
   DIC_RESULT matches[kMaxDicResults];
   std::uint16_t count = 0;
   const int bucket = GetJosaHeaderIndex(h_word[0]);
-  if (bucket < 0 || SearchDic(h_word, h_word_len, bucket, matches, &count) == 0) return 0;
+  if (bucket < 0 || SearchDic(AnalysisDictionaries(), h_word, h_word_len, bucket, matches, &count) == 0) return 0;
   if (h_word_len == 2 && std::none_of(matches, matches + count,
                                       [](const DIC_RESULT& m) { return m.len == 2; }))
     return 0;
   split.AddCandidates(0, matches, count);
   for (int p = 2; p <= split.n - 2; ++p) {
     const int b = h_word[p].sign() != 0 ? GetJosaHeaderIndex(h_word[p]) : -1;
-    if (b < 0 || SearchDic(h_word + p, split.n - p, b, matches, &count) == 0) continue;
+    if (b < 0 || SearchDic(AnalysisDictionaries(), h_word + p, split.n - p, b, matches, &count) == 0) continue;
     split.AddCandidates(p, matches, count);
   }
   split.vertices[split.nvertices].start_idx = kEndOfVertices;

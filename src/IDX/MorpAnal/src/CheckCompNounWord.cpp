@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/AnalysisCodes.h"
 #include "IDX/MorpAnal/dict/src/TailDicSearch.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
@@ -151,10 +152,10 @@ DWORD CheckCompNounWord(AnalysisWorkspace& ws, HANGUL* hword, UWORD hword_len, i
   if (hword_len < kMinCompoundUnits) return 0;
   CNDIC_RESULT matches[kMaxTailResults];
   std::uint16_t count = 0;
-  if (SearchCNDic(hword, hword_len, h_idx, matches, &count) == 0 || count == 0) return 0;
+  if (SearchCNDic(AnalysisDictionaries(), hword, hword_len, h_idx, matches, &count) == 0 || count == 0) return 0;
   const CNDIC_RESULT& longest = matches[count - 1];
   char content[256];
-  if (GetCNContent(longest.InfoStart, longest.InfoLen, content) == 0) return 0;
+  if (GetCNContent(AnalysisDictionaries(), longest.InfoStart, longest.InfoLen, content) == 0) return 0;
   ContentReader reader(reinterpret_cast<const unsigned char*>(content),
                        strnlen(content, longest.InfoLen));
   int n = reader.Read(CNMorpRes, kMaxReadings);

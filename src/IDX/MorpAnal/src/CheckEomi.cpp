@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
@@ -129,7 +130,7 @@ bool AddParticle(AnalysisWorkspace& ws, const EndingWord& w, int from, bool lead
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
   const int k = w.size - from;
-  if (SearchJosaDic(w.u + from - 1, k, lead_final ? 1 : 0, res, &count) != 1) return false;
+  if (SearchJosaDic(AnalysisDictionaries(), w.u + from - 1, k, lead_final ? 1 : 0, res, &count) != 1) return false;
   if (CheckJosa(w.u, static_cast<UWORD>(from), lead_final ? 1 : 0) != 1) return false;
   return AddFrom(ws, w.u, from, w.size, lead_final, CodeLabel('J', res, count).c_str());
 }
@@ -175,7 +176,7 @@ enum class Ending { kNone, kDone, kRefused };
 Ending EndingFromDictionary(AnalysisWorkspace& ws, const EndingWord& w, int p, int chk) {
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
-  if (SearchEomiDic(w.u + p, w.n() - p, chk, res, &count) != 1) return Ending::kNone;
+  if (SearchEomiDic(AnalysisDictionaries(), w.u + p, w.n() - p, chk, res, &count) != 1) return Ending::kNone;
   return AddFrom(ws, w.u, p + 1, w.size, chk != 0, CodeLabel('E', res, count).c_str())
              ? Ending::kDone
              : Ending::kNone;
@@ -263,7 +264,7 @@ bool TakesA(unsigned vowel) {
 void Auxiliary(AnalysisWorkspace& ws, const EndingWord& w, int first_jong_only, UWORD prefix) {
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
-  if (SearchBojoDic(w.u, w.n(), first_jong_only, res, &count) == 0 || count == 0) return;
+  if (SearchBojoDic(AnalysisDictionaries(), w.u, w.n(), first_jong_only, res, &count) == 0 || count == 0) return;
   const JEDIC_RESULT b = res[count - 1];
 
   // The matched part as morpheme units: the lone final first, then w.u[1..].

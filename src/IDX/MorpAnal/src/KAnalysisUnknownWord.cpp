@@ -1,3 +1,4 @@
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/src/KAnalysisUnknownWord.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ struct TailContent {
 using ContentBuffer = char[256];
 
 TailContent ReadContent(const TAILDIC_RESULT& r, int mode, ContentBuffer& buf) {
-  GetTAILContent(r.InfoStart, r.InfoLen, buf, mode);
+  GetTAILContent(AnalysisDictionaries(), r.InfoStart, r.InfoLen, buf, mode);
   std::string_view text(buf, strnlen(buf, sizeof buf));
   TailContent c{text, 0};
   if (std::size_t amp = text.find('&'); amp != std::string_view::npos) {
@@ -237,7 +238,7 @@ DWORD SavePredicateTail(UK_MORP_RES& res, const HANGUL* w, int n, int t,
 double ScoreNounTails(AnalysisWorkspace& ws, const HANGUL* rev, const HANGUL* w, int n) {
   TAILDIC_RESULT tails[kMaxTailResults];
   std::uint16_t count = 0;
-  if (SearchTAILDic(rev, n, GetTailHeaderIndex(rev[0]), tails, &count, kNounTail) == 0 ||
+  if (SearchTAILDic(AnalysisDictionaries(), rev, n, GetTailHeaderIndex(rev[0]), tails, &count, kNounTail) == 0 ||
       count == 0 || tails[count - 1].len >= n)
     return 0;
   ws.Working.MorpRes_num = 0;
@@ -250,7 +251,7 @@ double ScoreNounTails(AnalysisWorkspace& ws, const HANGUL* rev, const HANGUL* w,
     TAILDIC_RESULT pairs[kMaxTailResults];
     std::uint16_t pair_count = 0;
     ContentBuffer buf;
-    if (SearchTAILDic(rev + t - 1, 2, GetTailHeaderIndex(rev[t - 1]), pairs, &pair_count,
+    if (SearchTAILDic(AnalysisDictionaries(), rev + t - 1, 2, GetTailHeaderIndex(rev[t - 1]), pairs, &pair_count,
                       kBoundaryTail) != 0)
       boundary = ReadContent(pairs[pair_count - 1], kBoundaryTail, buf).count;
     const TailContent tail = ReadContent(tails[i], kNounTail, buf);
@@ -278,7 +279,7 @@ double ScoreNounTails(AnalysisWorkspace& ws, const HANGUL* rev, const HANGUL* w,
 void SavePredicateTails(AnalysisWorkspace& ws, const HANGUL* rev, const HANGUL* w, int n) {
   TAILDIC_RESULT tails[kMaxTailResults];
   std::uint16_t count = 0;
-  if (SearchTAILDic(rev, n, GetTailHeaderIndex(rev[0]), tails, &count, kPredicateTail) == 0 ||
+  if (SearchTAILDic(AnalysisDictionaries(), rev, n, GetTailHeaderIndex(rev[0]), tails, &count, kPredicateTail) == 0 ||
       count == 0 || tails[count - 1].len >= n)
     return;
   for (int i = count - 1; i >= 0; --i) {

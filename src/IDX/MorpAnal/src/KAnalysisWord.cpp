@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/ReadingAttempt.h"
@@ -105,7 +106,7 @@ void Adverb(const Word& wd, const DIC_RESULT& m) {
   std::uint16_t count = 0;
   HANGUL key[kMaxWordUnits + 1];
   std::copy(wd.w + m.len - 1, wd.w + wd.n, key);
-  if (SearchJosaDic(key, static_cast<int>(wd.n - m.len), 0, res, &count) != 1) return;
+  if (SearchJosaDic(AnalysisDictionaries(), key, static_cast<int>(wd.n - m.len), 0, res, &count) != 1) return;
   bool auxiliary = std::any_of(res, res + count, [](const JEDIC_RESULT& r) { return r.info == kAuxiliaryParticleCode; });
   if (auxiliary && AddParticleMorpheme(ws, wd.w, wd.n, m.len, 0, res, count)) CountReading(ws);
 }

@@ -1,3 +1,4 @@
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/src/MorpAnal.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ int MorpAnal_J(AnalysisWorkspace& ws, HANGUL* han_word, int hword_len) {
   const UWORD len = static_cast<UWORD>(hword_len);
   std::uint16_t matches = 0;
   ws.MorpResult_Index = 0;
-  if (SearchUserDic(han_word, hword_len, h_idx, ws.DicMatches, &matches) != 0 &&
+  if (SearchUserDic(AnalysisDictionaries(), han_word, hword_len, h_idx, ws.DicMatches, &matches) != 0 &&
       KAnalysisWord(ws, han_word, len, ws.DicMatches, matches, kDriverMode) != 0)
     return 1;
 
@@ -116,7 +117,7 @@ int MorpAnal_J(AnalysisWorkspace& ws, HANGUL* han_word, int hword_len) {
   ws.MorpResult_Index = 0;
   CheckSusaWord(ws, han_word, hword_len, text, ws.SusaMorpResult, &ws.SusaMorpResult_Index);
 
-  if (SearchDic(han_word, hword_len, h_idx, ws.DicMatches, &matches) == 0)
+  if (SearchDic(AnalysisDictionaries(), han_word, hword_len, h_idx, ws.DicMatches, &matches) == 0)
     return Unknown(ws, han_word, hword_len);
   if (KAnalysisWord(ws, han_word, len, ws.DicMatches, matches, kDriverMode) != 0) return 1;
   return Unknown(ws, han_word, hword_len);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "IDX/MorpAnal/src/AnalysisSteps.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
@@ -41,7 +42,7 @@ DWORD TopicMorpAnal(AnalysisWorkspace& ws, const HANGUL* hword, UWORD hword_len,
 
   DIC_RESULT matches[kMaxDicResults];
   std::uint16_t count = 0;
-  if (SearchDic(hword, hword_len, GetJosaHeaderIndex(hword[0]), matches, &count) == 0) return 0;
+  if (SearchDic(AnalysisDictionaries(), hword, hword_len, GetJosaHeaderIndex(hword[0]), matches, &count) == 0) return 0;
   if (mode == kLongestPrefixMode) {
     const DIC_RESULT& longest = matches[count - 1];
     return longest.len - (longest.jong != 0 ? 1 : 0);

@@ -1,3 +1,4 @@
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/src/WordAnalysisSupport.h"
 
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
@@ -85,7 +86,7 @@ bool AddParticleMorpheme(AnalysisWorkspace& ws, const HANGUL* w, int n, int q, i
 bool AddNounParticle(AnalysisWorkspace& ws, const HANGUL* w, int n, int q, int jong) {
   JEDIC_RESULT res[kMaxJeDicResults];
   std::uint16_t count = 0;
-  return SearchJosaDic(w + q - 1, n - q, jong, res, &count) == 1 &&
+  return SearchJosaDic(AnalysisDictionaries(), w + q - 1, n - q, jong, res, &count) == 1 &&
          CheckJosa(w, static_cast<UWORD>(q), static_cast<UWORD>(jong)) == 1 &&
          AddParticleMorpheme(ws, w, n, q, jong, res, count);
 }

@@ -1,10 +1,10 @@
 #include "IDX/MorpAnal/util-lib/Memory.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 namespace {
@@ -36,8 +36,11 @@ void* MemoryCreate(std::size_t size, int fail_mode) {
   if (size == 0) return nullptr;
   void* base = FitsSize(size) ? std::calloc(1, kHeaderSlot + size) : nullptr;
   if (base == nullptr) {
-    if (fail_mode == UTIL_RETURN_ON_FAIL) return nullptr;
-    UTIL_Exit(1, kCreateFail, stderr);
+    if (fail_mode != UTIL_RETURN_ON_FAIL) {
+      std::fputs(kCreateFail, stderr);
+      std::fflush(stderr);
+    }
+    return nullptr;
   }
   void* block = static_cast<unsigned char*>(base) + kHeaderSlot;
   MemoryHeader(block)->size = static_cast<uint32_t>(size);
@@ -53,15 +56,17 @@ void* MemoryMove(void* dest, const void* src, std::size_t count) {
 }
 
 void* MemoryAppend(void* block, std::size_t count) {
-  if (block == nullptr) return MemoryCreate(count, UTIL_EXIT_ON_FAIL);
+  if (block == nullptr) return MemoryCreate(count, UTIL_REPORT_ON_FAIL);
   if (count == 0) return block;
   std::size_t old_size = MemoryHeader(block)->size;
-  // A block that cannot grow is lost to its owner: ending the process keeps
-  // the analyser from searching a trie that lacks the words it was given.
-  if (count > UINT32_MAX || !FitsSize(old_size + count))
-    UTIL_Exit(1, kReallocFail);
-  void* base = std::realloc(Base(block), kHeaderSlot + old_size + count);
-  if (base == nullptr) UTIL_Exit(1, kReallocFail);
+  void* base = count <= UINT32_MAX && FitsSize(old_size + count)
+                   ? std::realloc(Base(block), kHeaderSlot + old_size + count)
+                   : nullptr;
+  if (base == nullptr) {
+    std::fputs(kReallocFail, stdout);
+    std::fflush(stdout);
+    return nullptr;
+  }
   block = static_cast<unsigned char*>(base) + kHeaderSlot;
   std::memset(static_cast<unsigned char*>(block) + old_size, 0, count);
   MemoryHeader(block)->size = static_cast<uint32_t>(old_size + count);

@@ -1,8 +1,8 @@
 // Private memory blocks of the dictionary code: a tMEMORY_HEADER in front of
-// a zero-filled payload; callers hold the payload address. Allocation failures
-// end the process (status 1) with the allocation message, except MemoryCreate
-// with UTIL_RETURN_ON_FAIL, which returns nullptr. Blocks belong to one
-// process; no locking.
+// a zero-filled payload; callers hold the payload address. An allocation
+// that fails returns nullptr after writing the allocation message (none for
+// MemoryCreate with UTIL_RETURN_ON_FAIL); the caller decides whether the
+// process can go on. Blocks belong to one process; no locking.
 #ifndef TARVINO_IDX_MEMORY_H_
 #define TARVINO_IDX_MEMORY_H_
 
@@ -23,7 +23,7 @@ void MemoryDestroy(void* block);
 // memmove: overlapping areas are copied correctly. Returns dest.
 void* MemoryMove(void* dest, const void* src, std::size_t count);
 // Grows the block by count zeroed bytes (a new block when block is nullptr);
-// returns the possibly moved block.
+// returns the possibly moved block, or nullptr with block left as it was.
 void* MemoryAppend(void* block, std::size_t count);
 // Shrinks the block by count bytes (to empty when count reaches its size).
 void* MemoryDelete(void* block, std::size_t count);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 #include "common/FileUtil.h"
 #include "common/UniqueFd.h"
 
@@ -33,9 +32,8 @@ int UTIL_FileOpen(const char* name, int open_mode, int fail_mode,
   } else if (!mode.empty()) {
     *fp = std::fopen(name, mode.c_str());
   }
-  if (*fp != nullptr) return 1;
-  if (fail_mode == UTIL_EXIT_ON_FAIL) UTIL_Exit(1, {});
-  return 0;
+  (void)fail_mode;  // either way the caller hears of it
+  return *fp != nullptr ? 1 : 0;
 }
 
 void UTIL_FileClose(std::FILE* fp) {

@@ -1,7 +1,6 @@
 // UTIL_ file helpers of the dictionary code: open, read, seek and close a
-// stdio file selected by numeric mode codes. UTIL_FileOpen with
-// UTIL_EXIT_ON_FAIL ends the process (status 1, no message) when the file
-// cannot be opened; every other failure is returned. Not thread-safe only in
+// stdio file selected by numeric mode codes. Every failure is returned; none
+// ends the process. Not thread-safe only in
 // the sense of stdio: one FILE per caller.
 #ifndef TARVINO_IDX_UTIL_FILE_H_
 #define TARVINO_IDX_UTIL_FILE_H_
@@ -15,7 +14,7 @@ enum UTIL_MODE {
   UTIL_APPEND = 103,
   UTIL_TEXT = 105,
   UTIL_BINARY = 106,
-  UTIL_EXIT_ON_FAIL = 201,
+  UTIL_REPORT_ON_FAIL = 201,  // memory: write the allocation message
   UTIL_RETURN_ON_FAIL = 202,
   UTIL_READ_LINE = 301,
   UTIL_READ_ALL = 302,
@@ -25,8 +24,8 @@ enum UTIL_MODE {
   UTIL_SEEK_CUR = 403,
 };
 
-// 1 on success; 0 when the file cannot be opened with UTIL_RETURN_ON_FAIL
-// (or the open mode is unknown). A file opened to read must be a regular
+// 1 on success; 0 when the file cannot be opened (or the open mode is
+// unknown), whatever fail_mode says. A file opened to read must be a regular
 // one: anything else is refused at once with a line naming it.
 int UTIL_FileOpen(const char* name, int open_mode, int fail_mode,
                   int file_mode, std::FILE** fp);

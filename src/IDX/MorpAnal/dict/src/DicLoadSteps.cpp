@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
-#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
 
 void FileCloser::operator()(std::FILE* fp) const { UTIL_FileClose(fp); }
@@ -15,12 +14,12 @@ DicFile OpenDicFile(const std::string& path) {
   return DicFile(fp);
 }
 
-void MissingDicFile(const std::string& path, int status) {
+DicStatus MissingDicFile(const std::string& path, int status) {
   // Without this line a request process would vanish with no answer and no
   // trace of why.
   std::string line = "Cannot open the dictionary file " + path + "\n";
-  if (DicFatalLogHook != nullptr) DicFatalLogHook(line.c_str());
-  UTIL_Exit(status, line, stderr);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return DicFatal(status);
 }
 
 bool DicDirFits(const char* dir) {
@@ -30,13 +29,14 @@ bool DicDirFits(const char* dir) {
   return false;
 }
 
-bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header) {
+bool ReadDicHeader(DictionaryStore& store, std::FILE* fp,
+                   DicHeaderArray& header) {
   // The file's records are read into the table itself and decoded in place,
   // each from its own bytes: no second buffer to fault in.
   static_assert(sizeof(DicHeaderArray) == kDicHeaderArrayBytes);
   // One read for the whole header: stdio would take it in 4 KiB pieces.
   auto* bytes = reinterpret_cast<unsigned char*>(header.data());
-  NoteDicTableWritten(&header);
+  NoteDicTableWritten(store, &header);
   if (UTIL_FileReadAt(fp, 0, bytes, kDicHeaderArrayBytes) !=
       static_cast<long>(kDicHeaderArrayBytes)) {
     header.fill(DIC_HEADER{});
@@ -68,9 +68,10 @@ bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
   return true;
 }
 
-DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
+DicLoadResult ReadCheckedDicHeader(DictionaryStore& store, std::FILE* fp,
+                                   DicHeaderArray& header,
                                    std::size_t node_bytes, uint32_t& total) {
-  if (!ReadDicHeader(fp, header)) return kDicNotRead;
+  if (!ReadDicHeader(store, fp, header)) return kDicNotRead;
   long length = UTIL_FileLength(fp);
   if (length < 0 ||
       !CheckDicHeader(header, node_bytes, static_cast<uint64_t>(length), total))
@@ -124,9 +125,9 @@ SegmentResult FillDicSegment(std::FILE* fp, const DicHeaderArray& header,
   return kSegmentReady;
 }
 
-void SetSegmentRoots(const DicHeaderArray& header, unsigned char* seg,
-                     DicRootArray& roots) {
-  NoteDicTableWritten(&roots);
+void SetSegmentRoots(DictionaryStore& store, const DicHeaderArray& header,
+                     unsigned char* seg, DicRootArray& roots) {
+  NoteDicTableWritten(store, &roots);
   unsigned char* at = seg;
   for (int b = 0; b < kDicBuckets; ++b) {
     roots[b] = at;
@@ -134,37 +135,39 @@ void SetSegmentRoots(const DicHeaderArray& header, unsigned char* seg,
   }
 }
 
-SegmentResult LoadDicSegment(std::FILE* fp, int key,
+SegmentResult LoadDicSegment(DictionaryStore& store, std::FILE* fp, int key,
                              const DicHeaderArray& header,
                              std::size_t node_bytes, uint32_t total,
                              uint64_t cons_length, unsigned char** seg,
                              const DicTableTarget& target, ShmGetter get) {
   DicRootArray& roots = target.roots;
-  ZeroDicRoots(roots);
+  ZeroDicRoots(store, roots);
   int got = get(key, total, seg);
   if (got == kShmNeedsFill) return kSegmentNeedsFill;
+  if (got == kShmAttachFailed) return kSegmentAttachFailed;
   if (got < 0) return kSegmentUnavailable;
   if (&header != &target.header) {
     if (got == 0) {
-      // Filled and checked by its creator: the tables wait for a lookup.
-      DeferDicTable(target.header, roots, target.path, node_bytes, total,
-                    *seg);
+      // Filled and checked by its creator: the tables wait for
+      // PrepareDicTables.
+      DeferDicTable(store, target.header, roots, target.path, node_bytes,
+                    total, *seg);
       return kSegmentReady;
     }
-    NoteDicTableWritten(&target.header);
+    NoteDicTableWritten(store, &target.header);
     target.header = header;
   }
   if (got == 0) {
     // Published: its creator filled and checked it under the same lock.
-    SetSegmentRoots(header, *seg, roots);
+    SetSegmentRoots(store, header, *seg, roots);
     return kSegmentReady;
   }
-  NoteDicTableWritten(&roots);
+  NoteDicTableWritten(store, &roots);
   SegmentResult filled =
       FillDicSegment(fp, header, node_bytes, cons_length, *seg, roots);
   if (filled != kSegmentReady) {
     RemoveShMem(key, seg);
-    ZeroDicRoots(roots);
+    ZeroDicRoots(store, roots);
     return filled;
   }
   PublishShMem(key);
@@ -175,6 +178,7 @@ SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
                              unsigned char** seg, ShmGetter get) {
   int got = get(key, size, seg);
   if (got == kShmNeedsFill) return kSegmentNeedsFill;
+  if (got == kShmAttachFailed) return kSegmentAttachFailed;
   if (got < 0) return kSegmentUnavailable;
   if (got == 1) {
     if (UTIL_FileReadAt(fp, 0, *seg, size) != static_cast<long>(size)) {
@@ -188,12 +192,6 @@ SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
 
 namespace {
 
-// Deferring, a load checks the header in the scratch table and leaves the
-// dictionary's own table alone until a lookup needs it.
-DicHeaderArray& HeaderToRead(DicHeaderArray& table) {
-  return DicTablesDeferred() ? DicHeaderScratch() : table;
-}
-
 DicLoadResult FromSegment(SegmentResult r) {
   switch (r) {
     case kSegmentReady: return kDicLoaded;
@@ -201,20 +199,22 @@ DicLoadResult FromSegment(SegmentResult r) {
     case kSegmentCorrupt: return kDicCorrupt;
     case kSegmentUnavailable: return kDicUnavailable;
     case kSegmentNeedsFill: return kDicNeedsFill;
+    case kSegmentAttachFailed: return kDicAttachFailed;
   }
   return kDicCorrupt;
 }
 
-void ReleaseMainDic() {
-  ClearShMem(&sh_MAINDIC_ptr);
-  ZeroDicRoots(Dic_Roots);
+void ReleaseMainDic(DictionaryStore& store) {
+  ClearShMem(&store.sh_MAINDIC_ptr);
+  ZeroDicRoots(store, store.Dic_Roots);
 }
 
 }  // namespace
 
-DicLoadResult LoadUnderDicShmLock(const std::string& dir,
+DicLoadResult LoadUnderDicShmLock(DictionaryStore& store,
+                                  const std::string& dir,
                                   std::span<const int> keys,
-                                  void (*release)(),
+                                  DicRelease release,
                                   const std::function<DicLoadResult()>& load) {
   DicShmLock lock(dir);
   if (!lock.Take(DicLockMode::kShared)) return kDicLockBusy;
@@ -224,7 +224,7 @@ DicLoadResult LoadUnderDicShmLock(const std::string& dir,
     DicLoadResult r = load();
     if (r != kDicNeedsFill) return r;
     // Removed since it was looked at, by a remover that takes no lock.
-    release();
+    release(store);
   }
   if (!lock.Take(DicLockMode::kExclusive)) return kDicLockBusy;
   return load();
@@ -236,65 +236,72 @@ std::vector<int> SegmentKeys(std::span<const SharedDic> dics) {
   return keys;
 }
 
-DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
-                              ShmGetter get) {
+DicLoadResult LoadMainDicWith(DictionaryStore& store, std::FILE* fp,
+                              const std::string& dir, ShmGetter get) {
   uint32_t total = 0;
-  DicHeaderArray& read = HeaderToRead(Dic_Header);
-  DicLoadResult header = ReadCheckedDicHeader(fp, read, kDicNodeBytes, total);
+  DicHeaderArray& read = DicHeaderToRead(store, store.Dic_Header);
+  DicLoadResult header =
+      ReadCheckedDicHeader(store, fp, read, kDicNodeBytes, total);
   if (header != kDicLoaded) return header;
   static constexpr int kKeys[] = {SHMKEY_MAINDIC};
-  return LoadUnderDicShmLock(dir, kKeys, ReleaseMainDic, [&] {
+  return LoadUnderDicShmLock(store, dir, kKeys, ReleaseMainDic, [&] {
     return FromSegment(LoadDicSegment(
-        fp, SHMKEY_MAINDIC, read, kDicNodeBytes, total, 0, &sh_MAINDIC_ptr,
-        {Dic_Header, Dic_Roots, dir + "/DICMAIN.DIC"}, get));
+        store, fp, SHMKEY_MAINDIC, read, kDicNodeBytes, total, 0,
+        &store.sh_MAINDIC_ptr,
+        {store.Dic_Header, store.Dic_Roots, dir + "/DICMAIN.DIC"}, get));
   });
 }
 
-DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
-                                ShmGetter get) {
+DicLoadResult LoadSharedDicWith(DictionaryStore& store, const std::string& dir,
+                                const SharedDic& dic, ShmGetter get) {
   std::string base = dir + "/" + dic.base;
   DicFile dic_file = OpenDicFile(base + ".DIC");
   DicFile con_file = OpenDicFile(base + ".CON");
   if (!dic_file || !con_file) return kDicNotRead;
   uint32_t total = 0;
-  DicHeaderArray& read = HeaderToRead(*dic.header);
-  DicLoadResult header =
-      ReadCheckedDicHeader(dic_file.get(), read, kTailNodeBytes, total);
+  DicHeaderArray& read = DicHeaderToRead(store, store.*dic.header);
+  DicLoadResult header = ReadCheckedDicHeader(store, dic_file.get(), read,
+                                              kTailNodeBytes, total);
   if (header != kDicLoaded) return header;
   long con_length = UTIL_FileLength(con_file.get());
   if (con_length < 0 || con_length > long{UINT32_MAX}) return kDicBadHeader;
   auto size = static_cast<uint32_t>(con_length);
   SegmentResult r = LoadDicSegment(
-      dic_file.get(), dic.dic_key, read, kTailNodeBytes, total, size,
-      dic.dic_seg, {*dic.header, *dic.roots, base + ".DIC"}, get);
+      store, dic_file.get(), dic.dic_key, read, kTailNodeBytes, total, size,
+      &(store.*dic.dic_seg),
+      {store.*dic.header, store.*dic.roots, base + ".DIC"}, get);
   if (r == kSegmentReady)
-    r = LoadConSegment(con_file.get(), dic.con_key, size, dic.con_seg, get);
+    r = LoadConSegment(con_file.get(), dic.con_key, size,
+                       &(store.*dic.con_seg), get);
   if (r != kSegmentReady) return FromSegment(r);
-  *dic.cons = *dic.con_seg;
-  *dic.cons_length = size;
+  store.*dic.cons = store.*dic.con_seg;
+  store.*dic.cons_length = size;
   return kDicLoaded;
 }
 
-int LoadSharedDics(const std::string& dir, std::span<const SharedDic> dics,
-                   void (*release)()) {
-  DicLoadResult r = LoadUnderDicShmLock(dir, SegmentKeys(dics), release, [&] {
-    for (const SharedDic& dic : dics)
-      if (DicLoadResult one = LoadSharedDicWith(dir, dic, GetShMem);
-          one != kDicLoaded)
-        return one;
-    return kDicLoaded;
-  });
+DicStatus LoadSharedDics(DictionaryStore& store, const std::string& dir,
+                         std::span<const SharedDic> dics, DicRelease release) {
+  DicLoadResult r =
+      LoadUnderDicShmLock(store, dir, SegmentKeys(dics), release, [&] {
+        for (const SharedDic& dic : dics)
+          if (DicLoadResult one = LoadSharedDicWith(store, dir, dic, GetShMem);
+              one != kDicLoaded)
+            return one;
+        return kDicLoaded;
+      });
   switch (r) {
-    case kDicLoaded: return 1;
+    case kDicLoaded: return kDicStatusLoaded;
     case kDicNotRead:
-    case kDicLockBusy: return 0;
+    case kDicLockBusy: return kDicStatusNotLoaded;
     case kDicReadFailed:
-      release();
-      return 0;
+      release(store);
+      return kDicStatusNotLoaded;
+    case kDicAttachFailed: return DicFatal(1);
     case kDicBadHeader:
     case kDicCorrupt:
     case kDicUnavailable:
     case kDicNeedsFill: break;
   }
-  UTIL_Exit(255, kCheckVersion);
+  std::fputs(kCheckVersion, stdout);
+  return DicFatal(255);
 }

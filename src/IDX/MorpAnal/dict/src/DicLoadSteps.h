@@ -1,6 +1,7 @@
 // Steps shared by the dictionary loaders: reading and checking a header,
-// checking node arrays, and getting a .DIC segment filled or attached.
-// Internal to the dictionary store; same threading rules as DicStore.h.
+// checking node arrays, and getting a .DIC segment filled or attached into
+// a DictionaryStore. Internal to the store; same threading rules as
+// DicStore.h. Nothing here ends the process.
 #ifndef TARVINO_IDX_DICLOADSTEPS_H_
 #define TARVINO_IDX_DICLOADSTEPS_H_
 
@@ -25,13 +26,13 @@ constexpr char kCheckVersion[] = "Check the Dictionary version.\n";
 
 // Opens dir/name for reading bytes; nullptr when it cannot be opened.
 DicFile OpenDicFile(const std::string& path);
-// Prints the missing path (and hands it to DicFatalLogHook), then ends the
-// process with status.
-[[noreturn]] void MissingDicFile(const std::string& path, int status);
+// Writes the line naming a missing required file; fatal with status.
+DicStatus MissingDicFile(const std::string& path, int status);
 bool DicDirFits(const char* dir);
 
 // Reads the header array at the start of the file; false on a short read.
-bool ReadDicHeader(std::FILE* fp, DicHeaderArray& header);
+bool ReadDicHeader(DictionaryStore& store, std::FILE* fp,
+                   DicHeaderArray& header);
 // A bucket cut short by the end of its file, or starting at or past it,
 // loads with the rest of its nodes zero-filled (zeros hold no word); no more
 // than this many bytes of a dictionary are made up that way, so a header
@@ -53,10 +54,12 @@ enum DicLoadResult {
   kDicUnavailable,  // a segment could be neither created nor attached
   kDicNeedsFill,    // a segment must be made or filled: lock exclusive
   kDicLockBusy,     // the dictionaries' lock was not had in time
+  kDicAttachFailed, // shmat refused a segment that is there (fatal, 1)
 };
 // ReadDicHeader then CheckDicHeader against the file's length: kDicLoaded,
 // kDicNotRead for a short header or kDicBadHeader.
-DicLoadResult ReadCheckedDicHeader(std::FILE* fp, DicHeaderArray& header,
+DicLoadResult ReadCheckedDicHeader(DictionaryStore& store, std::FILE* fp,
+                                   DicHeaderArray& header,
                                    std::size_t node_bytes, uint32_t& total);
 // Reads a bucket's size bytes at start into dest, zero-filling whatever lies
 // beyond the end of the file; false when the seek or the read fails.
@@ -68,7 +71,8 @@ bool CheckTailNodes(const unsigned char* root, uint32_t items,
                     uint64_t cons_length);
 
 enum SegmentResult { kSegmentReady, kSegmentReadFailed, kSegmentCorrupt,
-                     kSegmentUnavailable, kSegmentNeedsFill };
+                     kSegmentUnavailable, kSegmentNeedsFill,
+                     kSegmentAttachFailed };
 // Reads every non-empty bucket of a .DIC file into seg one after the other,
 // setting its root there, and checks its nodes (tail nodes against
 // cons_length when node_bytes is kTailNodeBytes).
@@ -76,8 +80,8 @@ SegmentResult FillDicSegment(std::FILE* fp, const DicHeaderArray& header,
                              std::size_t node_bytes, uint64_t cons_length,
                              unsigned char* seg, DicRootArray& roots);
 // Roots of a segment holding the non-empty buckets one after the other.
-void SetSegmentRoots(const DicHeaderArray& header, unsigned char* seg,
-                     DicRootArray& roots);
+void SetSegmentRoots(DictionaryStore& store, const DicHeaderArray& header,
+                     unsigned char* seg, DicRootArray& roots);
 // The tables a segment's dictionary is read into, and its .DIC file.
 struct DicTableTarget {
   DicHeaderArray& header;
@@ -93,7 +97,7 @@ struct DicTableTarget {
 // leaves an existing one's tables deferred (DeferDicTable). Call under the
 // DicShmLock: kSegmentNeedsFill when it is held shared and the segment is
 // not there filled.
-SegmentResult LoadDicSegment(std::FILE* fp, int key,
+SegmentResult LoadDicSegment(DictionaryStore& store, std::FILE* fp, int key,
                              const DicHeaderArray& header,
                              std::size_t node_bytes, uint32_t total,
                              uint64_t cons_length, unsigned char** seg,
@@ -105,20 +109,21 @@ SegmentResult LoadConSegment(std::FILE* fp, int key, uint32_t size,
                              unsigned char** seg, ShmGetter get = GetShMem);
 
 // One tail or compound-noun dictionary: base.DIC into the segment under
-// dic_key and base.CON into the one under con_key.
+// dic_key and base.CON into the one under con_key; the members of a store
+// that hold it.
 struct SharedDic {
   const char* base;
   int dic_key;
   int con_key;
-  DicHeaderArray* header;
-  DicRootArray* roots;
-  unsigned char** dic_seg;
-  unsigned char** con_seg;
-  const unsigned char** cons;
-  uint32_t* cons_length;
+  DicHeaderArray DictionaryStore::*header;
+  DicRootArray DictionaryStore::*roots;
+  unsigned char* DictionaryStore::*dic_seg;
+  unsigned char* DictionaryStore::*con_seg;
+  const unsigned char* DictionaryStore::*cons;
+  uint32_t DictionaryStore::*cons_length;
 };
 // The three tail dictionaries in the order N, P, B, and the compound-noun
-// dictionary, over the store's tables.
+// dictionary.
 const std::array<SharedDic, 3>& TailDics();
 const SharedDic& CompoundNounDic();
 
@@ -128,9 +133,11 @@ const SharedDic& CompoundNounDic();
 // (kDicNeedsFill; release then lets go of what it attached), it is taken
 // again exclusive and load runs again, making and filling what is missing.
 // kDicLockBusy when the lock was not had within kDicShmLockWait.
-DicLoadResult LoadUnderDicShmLock(const std::string& dir,
+using DicRelease = void (*)(DictionaryStore&);
+DicLoadResult LoadUnderDicShmLock(DictionaryStore& store,
+                                  const std::string& dir,
                                   std::span<const int> keys,
-                                  void (*release)(),
+                                  DicRelease release,
                                   const std::function<DicLoadResult()>& load);
 // The .DIC and .CON segment keys of dictionaries.
 std::vector<int> SegmentKeys(std::span<const SharedDic> dics);
@@ -138,19 +145,19 @@ std::vector<int> SegmentKeys(std::span<const SharedDic> dics);
 // "DICMAIN.DIC", open as fp, into the segment under 0x30 (Dic_Header,
 // Dic_Roots, sh_MAINDIC_ptr), under the DicShmLock of dir
 // (LoadUnderDicShmLock).
-DicLoadResult LoadMainDicWith(std::FILE* fp, const std::string& dir,
-                              ShmGetter get);
+DicLoadResult LoadMainDicWith(DictionaryStore& store, std::FILE* fp,
+                              const std::string& dir, ShmGetter get);
 // A tail or compound-noun dictionary; stops at the first step that fails.
 // Call under the DicShmLock (in LoadUnderDicShmLock's load).
-DicLoadResult LoadSharedDicWith(const std::string& dir, const SharedDic& dic,
-                                ShmGetter get);
+DicLoadResult LoadSharedDicWith(DictionaryStore& store, const std::string& dir,
+                                const SharedDic& dic, ShmGetter get);
 // The server's reading of the tail or compound-noun dictionaries, under one
-// DicShmLock: 1 on success; 0 for a missing file, a short header or a lock
-// not had in time, leaving what is attached; 0 after releasing the group
-// for a failed read. A segment that cannot be had, or a corrupt header or
-// node, ends the process with status 255 after "Check the Dictionary
-// version.".
-int LoadSharedDics(const std::string& dir, std::span<const SharedDic> dics,
-                   void (*release)());
+// DicShmLock: loaded on success; not loaded for a missing file, a short
+// header or a lock not had in time, leaving what is attached, and after
+// releasing the group for a failed read. A segment that cannot be had, or a
+// corrupt header or node, is fatal with status 255 after "Check the
+// Dictionary version."; a failed attach with status 1.
+DicStatus LoadSharedDics(DictionaryStore& store, const std::string& dir,
+                         std::span<const SharedDic> dics, DicRelease release);
 
 #endif  // TARVINO_IDX_DICLOADSTEPS_H_

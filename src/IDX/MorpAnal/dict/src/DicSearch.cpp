@@ -21,16 +21,19 @@ struct Bucket : DicBucket {
   DIC_NODE node(std::uint32_t i) const { return DicNodeAt(root, i); }
 };
 
-// Functions, not constants: the store's names are bound while the program
-// starts, in an order across files that nothing fixes.
-Trie MainTrie() {
-  EnsureDicTable(Dic_Roots);
-  return {Dic_Header, Dic_Roots};
+Trie MainTrie(const DictionaryStore& s) { return {s.Dic_Header, s.Dic_Roots}; }
+Trie UserTrie(const DictionaryStore& s) {
+  return {s.UserDic_Header, s.UserDic_Roots};
 }
-Trie UserTrie() { return {UserDic_Header, UserDic_Roots}; }
-Trie JosaTrie() { return {JDic_Header, JDic_Roots}; }
-Trie EomiTrie() { return {EDic_Header, EDic_Roots}; }
-Trie BojoTrie() { return {BDic_Header, BDic_Roots}; }
+Trie JosaTrie(const DictionaryStore& s) {
+  return {s.JDic_Header, s.JDic_Roots};
+}
+Trie EomiTrie(const DictionaryStore& s) {
+  return {s.EDic_Header, s.EDic_Roots};
+}
+Trie BojoTrie(const DictionaryStore& s) {
+  return {s.BDic_Header, s.BDic_Roots};
+}
 
 bool HasFinal(HANGUL u) { return u.sign() == 1 && u.jong() > kNoFinal; }
 
@@ -69,7 +72,8 @@ void AddMainCodes(const Bucket& bk, std::uint32_t p, int len, int jong,
   ForEachCode(bk, p, [&](unsigned code) {
     if (code > kMaxResultCode) return;
     if (IsNounCode(code)) {
-      if (grouped < kMaxGroupCodes) group.info[grouped++] = static_cast<std::uint8_t>(code);
+      if (grouped < kMaxGroupCodes)
+        group.info[grouped++] = static_cast<std::uint8_t>(code);
       return;
     }
     if (*count >= kMaxDicResults) return;
@@ -99,7 +103,8 @@ void AddJeCodes(const Bucket& bk, std::uint32_t p, int len, int jong,
 // or, for the first unit of a main or user search, in the first group of the
 // bucket of its bare form, which alone answers when w's own bucket is empty.
 template <class Add>
-void Walk(const Trie& t, const HANGUL* w, int n, int b, bool split_first, Add add) {
+void Walk(const Trie& t, const HANGUL* w, int n, int b, bool split_first,
+          Add add) {
   if (n <= 0 || b < 0 || b >= kDicBuckets) return;
   auto bare_first = [&] {
     if (!split_first || !HasFinal(w[0])) return;
@@ -132,9 +137,10 @@ void Walk(const Trie& t, const HANGUL* w, int n, int b, bool split_first, Add ad
 int MainSearch(const Trie& t, const HANGUL* w, int n, int b, DIC_RESULT* res,
                std::uint16_t* count) {
   const std::uint16_t before = *count;
-  Walk(t, w, n, b, true, [&](const Bucket& bk, std::uint32_t p, int len, int jong) {
-    AddMainCodes(bk, p, len, jong, res, count);
-  });
+  Walk(t, w, n, b, true,
+       [&](const Bucket& bk, std::uint32_t p, int len, int jong) {
+         AddMainCodes(bk, p, len, jong, res, count);
+       });
   return *count > before;
 }
 
@@ -143,9 +149,10 @@ int MainSearch(const Trie& t, const HANGUL* w, int n, int b, DIC_RESULT* res,
 int JeSearch(const Trie& t, const HANGUL* w, int n, int b, JEDIC_RESULT* res,
              std::uint16_t* count) {
   const std::uint16_t before = *count;
-  Walk(t, w, n, b, false, [&](const Bucket& bk, std::uint32_t p, int len, int jong) {
-    AddJeCodes(bk, p, len, jong, res, count);
-  });
+  Walk(t, w, n, b, false,
+       [&](const Bucket& bk, std::uint32_t p, int len, int jong) {
+         AddJeCodes(bk, p, len, jong, res, count);
+       });
   return *count > before;
 }
 
@@ -168,7 +175,8 @@ int WholeKey(const Trie& t, const HANGUL* h, int k, int first_jong_only,
   int found = JeSearch(t, key, len, b, res, count);
   if (*count == 0) return 0;
   const JEDIC_RESULT& last = res[*count - 1];
-  if (auxiliary && last.info != kConnectiveEndingAloneCode) return found != 0 ? 1 : 0;
+  if (auxiliary && last.info != kConnectiveEndingAloneCode)
+    return found != 0 ? 1 : 0;
   return last.len == len && last.jong == 0 ? 1 : 0;
 }
 
@@ -179,67 +187,75 @@ int ScanIn(const Trie& t, HANGUL unit, int bucket, std::uint32_t* p) {
 
 }  // namespace
 
-int SearchWordInTrieDic(const HANGUL* w, int n, int bucket, DIC_RESULT* res,
-                        std::uint16_t* count) {
-  return MainSearch(MainTrie(), w, n, bucket, res, count);
+int SearchWordInTrieDic(const DictionaryStore& s, const HANGUL* w, int n,
+                        int bucket, DIC_RESULT* res, std::uint16_t* count) {
+  return MainSearch(MainTrie(s), w, n, bucket, res, count);
 }
 
-int SearchDic(const HANGUL* w, int n, int bucket, DIC_RESULT* res,
-              std::uint16_t* count) {
+int SearchDic(const DictionaryStore& s, const HANGUL* w, int n, int bucket,
+              DIC_RESULT* res, std::uint16_t* count) {
   *count = 0;
-  return SearchWordInTrieDic(w, n, bucket, res, count);
+  return SearchWordInTrieDic(s, w, n, bucket, res, count);
 }
 
-int UD_SearchWordInTrieDic(const HANGUL* w, int n, int bucket,
-                           DIC_RESULT* res, std::uint16_t* count) {
-  return MainSearch(UserTrie(), w, n, bucket, res, count);
+int UD_SearchWordInTrieDic(const DictionaryStore& s, const HANGUL* w, int n,
+                           int bucket, DIC_RESULT* res, std::uint16_t* count) {
+  return MainSearch(UserTrie(s), w, n, bucket, res, count);
 }
 
-int SearchUserDic(const HANGUL* w, int n, int bucket, DIC_RESULT* res,
+int SearchUserDic(const DictionaryStore& s, const HANGUL* w, int n, int bucket,
+                  DIC_RESULT* res, std::uint16_t* count) {
+  *count = 0;
+  if (s.isDicExist == 0) return 0;
+  return UD_SearchWordInTrieDic(s, w, n, bucket, res, count);
+}
+
+int SearchJosaInTrieDic(const DictionaryStore& s, const HANGUL* w, int n,
+                        int bucket, JEDIC_RESULT* res, std::uint16_t* count) {
+  return JeSearch(JosaTrie(s), w, n, bucket, res, count);
+}
+int SearchEomiInTrieDic(const DictionaryStore& s, const HANGUL* w, int n,
+                        int bucket, JEDIC_RESULT* res, std::uint16_t* count) {
+  return JeSearch(EomiTrie(s), w, n, bucket, res, count);
+}
+int SearchBojoInTrieDic(const DictionaryStore& s, const HANGUL* w, int n,
+                        int bucket, JEDIC_RESULT* res, std::uint16_t* count) {
+  return JeSearch(BojoTrie(s), w, n, bucket, res, count);
+}
+
+int SearchJosaDic(const DictionaryStore& s, const HANGUL* h, int k,
+                  int first_jong_only, JEDIC_RESULT* res,
                   std::uint16_t* count) {
-  *count = 0;
-  if (isDicExist == 0) return 0;
-  return UD_SearchWordInTrieDic(w, n, bucket, res, count);
+  return WholeKey(JosaTrie(s), h, k, first_jong_only, false, res, count);
+}
+int SearchEomiDic(const DictionaryStore& s, const HANGUL* h, int k,
+                  int first_jong_only, JEDIC_RESULT* res,
+                  std::uint16_t* count) {
+  return WholeKey(EomiTrie(s), h, k, first_jong_only, false, res, count);
+}
+int SearchBojoDic(const DictionaryStore& s, const HANGUL* h, int k,
+                  int first_jong_only, JEDIC_RESULT* res,
+                  std::uint16_t* count) {
+  return WholeKey(BojoTrie(s), h, k, first_jong_only, true, res, count);
 }
 
-int SearchJosaInTrieDic(const HANGUL* w, int n, int bucket, JEDIC_RESULT* res,
-                        std::uint16_t* count) {
-  return JeSearch(JosaTrie(), w, n, bucket, res, count);
+int SearchCharInCurrentLevel(const DictionaryStore& s, HANGUL unit, int bucket,
+                             std::uint32_t* p) {
+  return ScanIn(MainTrie(s), unit, bucket, p);
 }
-int SearchEomiInTrieDic(const HANGUL* w, int n, int bucket, JEDIC_RESULT* res,
-                        std::uint16_t* count) {
-  return JeSearch(EomiTrie(), w, n, bucket, res, count);
+int UD_SearchCharInCurrentLevel(const DictionaryStore& s, HANGUL unit,
+                                int bucket, std::uint32_t* p) {
+  return ScanIn(UserTrie(s), unit, bucket, p);
 }
-int SearchBojoInTrieDic(const HANGUL* w, int n, int bucket, JEDIC_RESULT* res,
-                        std::uint16_t* count) {
-  return JeSearch(BojoTrie(), w, n, bucket, res, count);
+int SearchJosaCharInCurrentLevel(const DictionaryStore& s, HANGUL unit,
+                                 int bucket, std::uint32_t* p) {
+  return ScanIn(JosaTrie(s), unit, bucket, p);
 }
-
-int SearchJosaDic(const HANGUL* h, int k, int first_jong_only,
-                  JEDIC_RESULT* res, std::uint16_t* count) {
-  return WholeKey(JosaTrie(), h, k, first_jong_only, false, res, count);
+int SearchEomiCharInCurrentLevel(const DictionaryStore& s, HANGUL unit,
+                                 int bucket, std::uint32_t* p) {
+  return ScanIn(EomiTrie(s), unit, bucket, p);
 }
-int SearchEomiDic(const HANGUL* h, int k, int first_jong_only,
-                  JEDIC_RESULT* res, std::uint16_t* count) {
-  return WholeKey(EomiTrie(), h, k, first_jong_only, false, res, count);
-}
-int SearchBojoDic(const HANGUL* h, int k, int first_jong_only,
-                  JEDIC_RESULT* res, std::uint16_t* count) {
-  return WholeKey(BojoTrie(), h, k, first_jong_only, true, res, count);
-}
-
-int SearchCharInCurrentLevel(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(MainTrie(), unit, bucket, p);
-}
-int UD_SearchCharInCurrentLevel(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(UserTrie(), unit, bucket, p);
-}
-int SearchJosaCharInCurrentLevel(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(JosaTrie(), unit, bucket, p);
-}
-int SearchEomiCharInCurrentLevel(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(EomiTrie(), unit, bucket, p);
-}
-int SearchBojoCharInCurrentLevel(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(BojoTrie(), unit, bucket, p);
+int SearchBojoCharInCurrentLevel(const DictionaryStore& s, HANGUL unit,
+                                 int bucket, std::uint32_t* p) {
+  return ScanIn(BojoTrie(s), unit, bucket, p);
 }

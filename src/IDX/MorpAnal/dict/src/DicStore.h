@@ -1,113 +1,160 @@
-// The process-global dictionary store of the analyser: per dictionary the
-// header array read from its file and one root per bucket (the bucket's first
-// node in memory), the attach address of every shared segment and the content
-// texts of the tail and compound-noun dictionaries. These stay process
-// globals by design: the large dictionaries are System V segments shared by
-// every request process and attached once per process, and an analysis only
-// reads them, so every analysis workspace of the process shares one store.
-// Loaded once per process (LoadDictionary), released by ClearDic; loading is
-// not reentrant and takes no lock: each request process runs one request.
+// The analyser's dictionaries as one value: per dictionary the header array
+// read from its file and one root per bucket (the bucket's first node in
+// memory), the attach address of every shared segment, the content texts of
+// the tail and compound-noun dictionaries, and the user dictionary. A store
+// is loaded (LoadDictionary), has its tables prepared (PrepareDicTables) and
+// is then only read: any number of threads may search one store at once
+// (the searches take it const), but a load, a preparation or a clear wants
+// the store to itself. Nothing here ends the process: a load returns a
+// DicStatus, and a fatal one names the status the program ends with.
+// ProcessDictionaries() is the one store of a process, where the shared
+// segments are attached once and which the analyser searches.
 // Roots point at encoded node bytes; read them with DicNodeAt / TailNodeAt.
 #ifndef TARVINO_IDX_DICSTORE_H_
 #define TARVINO_IDX_DICSTORE_H_
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "IDX/MorpAnal/dict/src/DicDirMax.h"
 #include "IDX/MorpAnal/dict/src/DicRecords.h"
 
 using DicHeaderArray = std::array<DIC_HEADER, kDicBuckets>;
 using DicRootArray = std::array<unsigned char*, kDicBuckets>;
 
-extern DicHeaderArray &Dic_Header, &JDic_Header, &EDic_Header, &BDic_Header;
-extern DicRootArray &Dic_Roots, &JDic_Roots, &EDic_Roots, &BDic_Roots;
-extern DicHeaderArray &NTAILDic_Header, &PTAILDic_Header, &BTAILDic_Header;
-extern DicRootArray &NTAILDic_Roots, &PTAILDic_Roots, &BTAILDic_Roots;
-extern DicHeaderArray& CNDic_Header;
-extern DicRootArray& CNDic_Roots;
+// A shared dictionary attached with its tables still unwritten.
+struct DeferredDicTable {
+  DicHeaderArray* header;
+  DicRootArray* roots;
+  std::string path;
+  std::size_t node_bytes;
+  uint32_t total;
+  unsigned char* seg;
+};
 
-extern unsigned char* sh_MAINDIC_ptr;
-extern unsigned char* sh_NTAILDIC_ptr;
-extern unsigned char* sh_PTAILDIC_ptr;
-extern unsigned char* sh_BTAILDIC_ptr;
-extern unsigned char* sh_NTAILDIC_Cons_ptr;
-extern unsigned char* sh_PTAILDIC_Cons_ptr;
-extern unsigned char* sh_BTAILDIC_Cons_ptr;
-extern unsigned char* sh_CNDIC_ptr;
-extern unsigned char* sh_CNDICCON_ptr;
+struct DictionaryStore {
+  DicHeaderArray Dic_Header{}, JDic_Header{}, EDic_Header{}, BDic_Header{};
+  DicRootArray Dic_Roots{}, JDic_Roots{}, EDic_Roots{}, BDic_Roots{};
+  DicHeaderArray NTAILDic_Header{}, PTAILDic_Header{}, BTAILDic_Header{};
+  DicRootArray NTAILDic_Roots{}, PTAILDic_Roots{}, BTAILDic_Roots{};
+  DicHeaderArray CNDic_Header{};
+  DicRootArray CNDic_Roots{};
+  DicHeaderArray UserDic_Header{};  // size and items per bucket
+  DicRootArray UserDic_Roots{};     // the bucket's block, or nullptr
+  int isDicExist = 0;             // 1 when "USERDIC.DIC" was loaded
 
-extern const unsigned char* NTAILDic_Cons;
-extern const unsigned char* PTAILDic_Cons;
-extern const unsigned char* BTAILDic_Cons;
-extern const unsigned char* CNDic_Cons;
-// Bytes of each content text, so readers can bound what they copy.
-extern uint32_t NTAILDic_ConsLen, PTAILDic_ConsLen, BTAILDic_ConsLen,
-    CNDic_ConsLen;
+  unsigned char* sh_MAINDIC_ptr = nullptr;
+  unsigned char* sh_NTAILDIC_ptr = nullptr;
+  unsigned char* sh_PTAILDIC_ptr = nullptr;
+  unsigned char* sh_BTAILDIC_ptr = nullptr;
+  unsigned char* sh_NTAILDIC_Cons_ptr = nullptr;
+  unsigned char* sh_PTAILDIC_Cons_ptr = nullptr;
+  unsigned char* sh_BTAILDIC_Cons_ptr = nullptr;
+  unsigned char* sh_CNDIC_ptr = nullptr;
+  unsigned char* sh_CNDICCON_ptr = nullptr;
 
-// Longest dictionary directory the loader takes: its tail and compound-noun
-// paths stay within 127 bytes.
-constexpr std::size_t kDicDirMax = 114;
+  const unsigned char* NTAILDic_Cons = nullptr;
+  const unsigned char* PTAILDic_Cons = nullptr;
+  const unsigned char* BTAILDic_Cons = nullptr;
+  const unsigned char* CNDic_Cons = nullptr;
+  // Bytes of each content text, so readers can bound what they copy.
+  uint32_t NTAILDic_ConsLen = 0, PTAILDic_ConsLen = 0, BTAILDic_ConsLen = 0,
+           CNDic_ConsLen = 0;
+
+  // A process whose requests mostly look nothing up (a server's request
+  // process) can defer the tables of the shared dictionaries: a load that
+  // finds a segment already filled then checks the file's header in
+  // `scratch`, and the dictionary's own header and roots are written only
+  // by PrepareDicTables, read again from its file and checked against the
+  // segment. Off by default; a load that fills a new segment writes the
+  // tables at once either way.
+  bool defer_tables = false;
+  std::vector<DeferredDicTable> deferred;
+  DicHeaderArray scratch{};
+  // The header and root arrays a load wrote since they were last zeroed
+  // (slots in the order of the members above, user dictionary last). The
+  // others still hold the zeros the process started with; zeroing them
+  // again would only fault their pages in, in every request process.
+  std::bitset<18> written;
+};
+
+// The process's store. Static storage, so its tables start as zeros that
+// cost nothing until written: a request process writes only the headers it
+// reads and the roots it computes. (A block that one huge page could back
+// would make the kernel clear 2 MiB in every request process.)
+DictionaryStore& ProcessDictionaries();
+// The same store as the analyser sees it: only read.
+inline const DictionaryStore& AnalysisDictionaries() {
+  return ProcessDictionaries();
+}
+
+// How a load or a preparation ended. loaded: every dictionary asked for is
+// in memory. Otherwise end_status 0 leaves the caller to report the failure
+// (the indexer's -5300); a non-zero end_status is a fatal dictionary error:
+// its lines are written, and the program ends with that status (1: a
+// required file missing, a private bucket oversized or corrupt, an
+// allocation or attach failed; 255: a shared segment that cannot be had or
+// holds corrupt data, "Check the Dictionary version.").
+struct DicStatus {
+  bool loaded = false;
+  int end_status = 0;
+  bool fatal() const { return end_status != 0; }
+};
+constexpr DicStatus kDicStatusLoaded{true, 0};
+constexpr DicStatus kDicStatusNotLoaded{false, 0};
+constexpr DicStatus DicFatal(int status) { return {false, status}; }
+
 // Largest bucket of the particle, ending and auxiliary dictionaries.
 constexpr uint32_t kPrivateBucketMax = 1000;
 
-// Optional: receives the line naming a missing required dictionary file
-// before the process ends (the server points it at its log).
-extern void (*DicFatalLogHook)(const char* line);
-
-// A reset zeroes only the tables a load wrote since they were last zeroed:
-// rewriting the zeros a process starts with would fault in their pages in
-// every request process. Whatever writes a header or root array of the
-// store notes it first; arrays that are not the store's are always zeroed.
-void NoteDicTableWritten(const void* table);
-bool DicTableWritten(const void* table);
-void ZeroDicHeader(DicHeaderArray& header);
-void ZeroDicRoots(DicRootArray& roots);
+// A reset zeroes only the tables a load wrote since they were last zeroed.
+// Whatever writes a header or root array of the store notes it first;
+// arrays that are not the store's are always zeroed.
+void NoteDicTableWritten(DictionaryStore& store, const void* table);
+bool DicTableWritten(const DictionaryStore& store, const void* table);
+void ZeroDicHeader(DictionaryStore& store, DicHeaderArray& header);
+void ZeroDicRoots(DictionaryStore& store, DicRootArray& roots);
 // Frees every bucket's private block and zeroes the roots. A block stands
 // only where the header has nodes (every loader sets the size with the
 // block).
-void FreeDicBlocks(const DicHeaderArray& header, DicRootArray& roots);
+void FreeDicBlocks(DictionaryStore& store, const DicHeaderArray& header,
+                   DicRootArray& roots);
 
-// A process whose requests mostly look nothing up (a server's request
-// process) can defer the tables of the shared dictionaries: a load that
-// finds a segment already filled then checks the file's header in a scratch
-// table shared by every dictionary, and the dictionary's own header and
-// roots are written only at its first lookup (EnsureDicTable), read again
-// from its file and checked against the segment. Off by default; a load that
-// fills a new segment writes the tables at once either way.
-void DeferDicTables(bool on);
-bool DicTablesDeferred();
-// Where a deferring load reads and checks a header.
-DicHeaderArray& DicHeaderScratch();
+// Where a load reads and checks a header: the table itself, or the scratch
+// table while the store defers.
+DicHeaderArray& DicHeaderToRead(DictionaryStore& store, DicHeaderArray& table);
 // Notes that header and roots belong to the attached segment seg of total
 // bytes, whose header is in the file at path. Dropped by ZeroDicRoots.
-void DeferDicTable(DicHeaderArray& header, DicRootArray& roots,
-                   std::string path, std::size_t node_bytes, uint32_t total,
-                   unsigned char* seg);
-// Writes a deferred dictionary's header and roots; does nothing for one
-// already written or never loaded. A file that no longer matches the
-// segment ends the process with status 255 after "Check the Dictionary
-// version.", as a corrupt header at the load does.
-void EnsureDicTable(const DicRootArray& roots);
+void DeferDicTable(DictionaryStore& store, DicHeaderArray& header,
+                   DicRootArray& roots, std::string path,
+                   std::size_t node_bytes, uint32_t total, unsigned char* seg);
+// Writes every deferred dictionary's header and roots: the step before the
+// first word of a store that defers. A file that no longer matches its
+// segment is fatal (status 255 after "Check the Dictionary version."), as a
+// corrupt header at the load is.
+DicStatus PrepareDicTables(DictionaryStore& store);
 
-void InitDicHeader();
-void InitTAILDicHeader();
-void InitCNDicHeader();
+void InitDicHeader(DictionaryStore& store);
+void InitTAILDicHeader(DictionaryStore& store);
+void InitCNDicHeader(DictionaryStore& store);
 
-// 1 when every required dictionary is in memory, else 0. Missing main,
+// loaded when every required dictionary is in memory. Missing main,
 // particle, ending or auxiliary files, oversized or corrupt private buckets
-// and failed allocations end the process with status 1; tail and
-// compound-noun segments that cannot be had or hold corrupt data end it with
-// status 255 after "Check the Dictionary version.".
-int LoadDictionary(const char* dir);
-int LoadTAILDic(const char* dir);
-int LoadCNDic(const char* dir);
+// and failed allocations are fatal with status 1; tail and compound-noun
+// segments that cannot be had or hold corrupt data are fatal with status
+// 255 after "Check the Dictionary version.".
+DicStatus LoadDictionary(DictionaryStore& store, const char* dir);
+DicStatus LoadTAILDic(DictionaryStore& store, const char* dir);
+DicStatus LoadCNDic(DictionaryStore& store, const char* dir);
 
 // Detach the shared segments and free the private blocks; a second call
 // releases nothing twice. The user dictionary stays. Returns 1.
-int ClearDic();
-void ClearTAILDic();
-void ClearCNDic();
+int ClearDic(DictionaryStore& store);
+void ClearTAILDic(DictionaryStore& store);
+void ClearCNDic(DictionaryStore& store);
 
 #endif  // TARVINO_IDX_DICSTORE_H_

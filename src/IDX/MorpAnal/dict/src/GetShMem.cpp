@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 
 const std::array<DicShmEntry, 9> kDicShmTable = {{
     {SHMKEY_CNDIC, "DICCN.DIC"},
@@ -62,7 +61,7 @@ int AttachFilled(int key, unsigned size, unsigned char** ptr) {
   void* addr = ::shmat(id, nullptr, SHM_RDONLY);
   if (addr == reinterpret_cast<void*>(-1)) {
     std::perror("shmat");
-    UTIL_Exit(1, {});
+    return kShmAttachFailed;
   }
   *ptr = static_cast<unsigned char*>(addr);
   return 0;
@@ -87,7 +86,7 @@ int CreateOrAttachShMem(int key, unsigned size, unsigned char** ptr) {
   if (addr == reinterpret_cast<void*>(-1)) {
     std::perror("shmat");
     if (created) ::shmctl(id, IPC_RMID, nullptr);
-    UTIL_Exit(1, {});
+    return kShmAttachFailed;
   }
   *ptr = static_cast<unsigned char*>(addr);
   return created ? 1 : 0;

@@ -2,8 +2,8 @@
 // of DIC_SHM_KEY. GetShMem returns 1 (created: fill it while holding the
 // DicShmLock exclusive, then PublishShMem), 0 (attached, read-only),
 // kShmNeedsFill (the lock is held shared and the segment is not there
-// filled) or -1; a failed attach ends the process with status 1. Segments
-// outlive every process.
+// filled), kShmAttachFailed (shmat refused it, said by perror: the loader
+// is fatal with status 1) or -1. Segments outlive every process.
 #ifndef TARVINO_IDX_GETSHMEM_H_
 #define TARVINO_IDX_GETSHMEM_H_
 
@@ -46,6 +46,7 @@ constexpr int kDicShmMode = 0644;
 // is missing or not filled yet: nothing is created or removed, and the
 // caller takes the lock exclusive and looks again.
 constexpr int kShmNeedsFill = -2;
+constexpr int kShmAttachFailed = -3;
 
 // The id of the segment of `key` when it is there and was published, its
 // size in *size when asked; -1 when it is missing, still being filled or

@@ -2,13 +2,16 @@
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 
 const SharedDic& CompoundNounDic() {
-  static const SharedDic cn = {"DICCN", SHMKEY_CNDIC, SHMKEY_CNCON,
-                               &CNDic_Header, &CNDic_Roots, &sh_CNDIC_ptr,
-                               &sh_CNDICCON_ptr, &CNDic_Cons, &CNDic_ConsLen};
-  return cn;
+  using S = DictionaryStore;
+  static constexpr SharedDic kCompoundNouns = {
+      "DICCN",      SHMKEY_CNDIC,      SHMKEY_CNCON,     &S::CNDic_Header,
+      &S::CNDic_Roots, &S::sh_CNDIC_ptr, &S::sh_CNDICCON_ptr, &S::CNDic_Cons,
+      &S::CNDic_ConsLen};
+  return kCompoundNouns;
 }
 
-int LoadCNDic(const char* dir) {
-  if (!DicDirFits(dir)) return 0;
-  return LoadSharedDics(dir, std::span(&CompoundNounDic(), 1), ClearCNDic);
+DicStatus LoadCNDic(DictionaryStore& store, const char* dir) {
+  if (!DicDirFits(dir)) return kDicStatusNotLoaded;
+  return LoadSharedDics(store, dir, std::span(&CompoundNounDic(), 1),
+                        ClearCNDic);
 }

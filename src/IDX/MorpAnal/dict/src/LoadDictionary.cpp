@@ -4,49 +4,50 @@
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/util-lib/Memory.h"
-#include "IDX/MorpAnal/util-lib/UTIL_Exit.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
 
 namespace {
 
 // The main dictionary into the segment under 0x30.
-int LoadMainDic(const std::string& dir) {
+DicStatus LoadMainDic(DictionaryStore& store, const std::string& dir) {
   std::string path = dir + "/DICMAIN.DIC";
   DicFile file = OpenDicFile(path);
-  if (!file) MissingDicFile(path, 1);
-  switch (LoadMainDicWith(file.get(), dir, GetShMem)) {
+  if (!file) return MissingDicFile(path, 1);
+  switch (LoadMainDicWith(store, file.get(), dir, GetShMem)) {
     case kDicLoaded:
-      return 1;
+      return kDicStatusLoaded;
     case kDicNotRead:
     case kDicLockBusy:
-      return 0;
+      return kDicStatusNotLoaded;
+    case kDicAttachFailed:
+      return DicFatal(1);
     case kDicReadFailed:
-      ClearDic();
-      return 0;
+      ClearDic(store);
+      return kDicStatusNotLoaded;
     case kDicCorrupt:
-      ClearDic();
+      ClearDic(store);
       [[fallthrough]];
     case kDicBadHeader:
     case kDicUnavailable:
     case kDicNeedsFill:
       std::fputs(kCheckVersion, stdout);
       std::fflush(stdout);
-      return 0;
+      return kDicStatusNotLoaded;
   }
-  return 0;
+  return kDicStatusNotLoaded;
 }
 
 struct PrivateDic {
   const char* file;   // "DICJOSA.DIC"
   const char* tag;    // "DICJOSA", named in the limit message
   const char* label;  // "JDic_Header"; nullptr: the short limit message
-  DicHeaderArray* header;
-  DicRootArray* roots;
+  DicHeaderArray DictionaryStore::*header;
+  DicRootArray DictionaryStore::*roots;
 };
 
-[[noreturn]] void OversizedBucket(const PrivateDic& dic, int bucket,
-                                  uint32_t size) {
+// The lines of a particle, ending or auxiliary bucket over the limit.
+DicStatus OversizedBucket(const PrivateDic& dic, int bucket, uint32_t size) {
   std::string text;
   if (dic.label != nullptr) {
     text = std::string(dic.label) + "[" + std::to_string(bucket) +
@@ -54,56 +55,69 @@ struct PrivateDic {
            dic.label + "[].size is " + std::to_string(kPrivateBucketMax);
   }
   text += std::string("Error:[") + dic.tag + "]  " + kCheckVersion;
-  UTIL_Exit(1, text);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return DicFatal(1);
+}
+
+DicStatus CorruptPrivateDic() {
+  std::fputs(kCheckVersion, stdout);
+  return DicFatal(1);
 }
 
 // A particle, ending or auxiliary dictionary into one private block per
 // bucket (its nodes and 16 spare bytes).
-int LoadPrivateDic(const std::string& dir, const PrivateDic& dic) {
+DicStatus LoadPrivateDic(DictionaryStore& store, const std::string& dir,
+                         const PrivateDic& dic) {
   std::string path = dir + "/" + dic.file;
   DicFile file = OpenDicFile(path);
-  if (!file) MissingDicFile(path, 1);
-  DicHeaderArray& header = *dic.header;
+  if (!file) return MissingDicFile(path, 1);
+  DicHeaderArray& header = store.*dic.header;
+  DicRootArray& roots = store.*dic.roots;
   uint32_t total = 0;
   DicLoadResult read =
-      ReadCheckedDicHeader(file.get(), header, kDicNodeBytes, total);
-  if (read == kDicNotRead) return 0;
-  if (read != kDicLoaded) UTIL_Exit(1, kCheckVersion);
+      ReadCheckedDicHeader(store, file.get(), header, kDicNodeBytes, total);
+  if (read == kDicNotRead) return kDicStatusNotLoaded;
+  if (read != kDicLoaded) return CorruptPrivateDic();
   for (int b = 0; b < kDicBuckets; ++b) {
     uint32_t size = header[b].size;
     if (size == 0) continue;
-    if (size > kPrivateBucketMax) OversizedBucket(dic, b, size);
-    auto* block =
-        static_cast<unsigned char*>(MemoryCreate(size + 16, UTIL_EXIT_ON_FAIL));
-    NoteDicTableWritten(dic.roots);
-    (*dic.roots)[b] = block;
+    if (size > kPrivateBucketMax) return OversizedBucket(dic, b, size);
+    auto* block = static_cast<unsigned char*>(
+        MemoryCreate(size + 16, UTIL_REPORT_ON_FAIL));
+    if (block == nullptr) return DicFatal(1);
+    NoteDicTableWritten(store, &roots);
+    roots[b] = block;
     if (!ReadBucket(file.get(), header[b].start, size, block)) {
-      ClearDic();
-      return 0;
+      ClearDic(store);
+      return kDicStatusNotLoaded;
     }
-    if (!CheckDicNodes(block, header[b].items)) UTIL_Exit(1, kCheckVersion);
+    if (!CheckDicNodes(block, header[b].items)) return CorruptPrivateDic();
   }
-  return 1;
+  return kDicStatusLoaded;
 }
 
 }  // namespace
 
-int LoadDictionary(const char* dir) {
+DicStatus LoadDictionary(DictionaryStore& store, const char* dir) {
   ForgetDicShmLockBusy();
-  if (!DicDirFits(dir)) return 0;
+  if (!DicDirFits(dir)) return kDicStatusNotLoaded;
   // The shared dictionaries are had under the dictionaries' lock, the
   // private ones outside it: they are this process's own.
-  if (LoadMainDic(dir) != 1) return 0;
-  const PrivateDic privates[] = {
-      {"DICJOSA.DIC", "DICJOSA", "JDic_Header", &JDic_Header, &JDic_Roots},
-      {"DICEOMI.DIC", "DICEOMI", "EDic_Header", &EDic_Header, &EDic_Roots},
-      {"DICBOJO.DIC", "DICBOJO", nullptr, &BDic_Header, &BDic_Roots},
+  if (DicStatus s = LoadMainDic(store, dir); !s.loaded) return s;
+  static constexpr PrivateDic kPrivates[] = {
+      {"DICJOSA.DIC", "DICJOSA", "JDic_Header", &DictionaryStore::JDic_Header,
+       &DictionaryStore::JDic_Roots},
+      {"DICEOMI.DIC", "DICEOMI", "EDic_Header", &DictionaryStore::EDic_Header,
+       &DictionaryStore::EDic_Roots},
+      {"DICBOJO.DIC", "DICBOJO", nullptr, &DictionaryStore::BDic_Header,
+       &DictionaryStore::BDic_Roots},
   };
-  for (const PrivateDic& dic : privates)
-    if (LoadPrivateDic(dir, dic) != 1) return 0;
-  InitTAILDicHeader();
-  if (LoadTAILDic(dir) != 1) return 0;
-  if (LoadCNDic(dir) != 1) return 0;
-  LoadUserDic(dir);
-  return 1;
+  for (const PrivateDic& dic : kPrivates)
+    if (DicStatus s = LoadPrivateDic(store, dir, dic); !s.loaded) return s;
+  InitTAILDicHeader(store);
+  if (DicStatus s = LoadTAILDic(store, dir); !s.loaded) return s;
+  if (DicStatus s = LoadCNDic(store, dir); !s.loaded) return s;
+  // Its absence is no failure; a word it could not take is.
+  if (LoadUserDic(store, dir) < 0) return DicFatal(1);
+  return kDicStatusLoaded;
 }

@@ -13,17 +13,18 @@ struct TailTrie {
   const DicRootArray& roots;
 };
 
-// Functions, not constants: the store's names are bound while the program
-// starts, in an order across files that nothing fixes.
-TailTrie Ready(DicHeaderArray& header, DicRootArray& roots) {
-  EnsureDicTable(roots);
-  return {header, roots};
+TailTrie NounTails(const DictionaryStore& s) {
+  return {s.NTAILDic_Header, s.NTAILDic_Roots};
 }
-
-TailTrie NounTails() { return Ready(NTAILDic_Header, NTAILDic_Roots); }
-TailTrie PredicateTails() { return Ready(PTAILDic_Header, PTAILDic_Roots); }
-TailTrie BoundaryTails() { return Ready(BTAILDic_Header, BTAILDic_Roots); }
-TailTrie CompoundNouns() { return Ready(CNDic_Header, CNDic_Roots); }
+TailTrie PredicateTails(const DictionaryStore& s) {
+  return {s.PTAILDic_Header, s.PTAILDic_Roots};
+}
+TailTrie BoundaryTails(const DictionaryStore& s) {
+  return {s.BTAILDic_Header, s.BTAILDic_Roots};
+}
+TailTrie CompoundNouns(const DictionaryStore& s) {
+  return {s.CNDic_Header, s.CNDic_Roots};
+}
 
 int Search(const TailTrie& t, const HANGUL* w, int n, int b,
            TAILDIC_RESULT* res, std::uint16_t* count) {
@@ -36,7 +37,8 @@ int Search(const TailTrie& t, const HANGUL* w, int n, int b,
     if (!bk.Scan(w[i].j_code, p)) break;
     TAILDIC_NODE node = TailNodeAt(bk.root, p);
     if ((node.InfoStart != 0 || node.InfoLen != 0) && *count < kMaxTailResults)
-      res[(*count)++] = {static_cast<std::uint16_t>(i + 1), node.InfoStart, node.InfoLen};
+      res[(*count)++] = {static_cast<std::uint16_t>(i + 1), node.InfoStart,
+                         node.InfoLen};
     if (i + 1 == n || !bk.Child(p, group)) break;
   }
   return *count > 0;
@@ -65,34 +67,37 @@ int CopyContent(const unsigned char* text, std::uint32_t text_len,
 
 }  // namespace
 
-int SearchWordInTrieDicNTAIL(const HANGUL* w, int n, int bucket,
-                             TAILDIC_RESULT* res, std::uint16_t* count) {
-  return Search(NounTails(), w, n, bucket, res, count);
+int SearchWordInTrieDicNTAIL(const DictionaryStore& s, const HANGUL* w, int n,
+                             int bucket, TAILDIC_RESULT* res,
+                             std::uint16_t* count) {
+  return Search(NounTails(s), w, n, bucket, res, count);
 }
-int SearchWordInTrieDicPTAIL(const HANGUL* w, int n, int bucket,
-                             TAILDIC_RESULT* res, std::uint16_t* count) {
-  return Search(PredicateTails(), w, n, bucket, res, count);
+int SearchWordInTrieDicPTAIL(const DictionaryStore& s, const HANGUL* w, int n,
+                             int bucket, TAILDIC_RESULT* res,
+                             std::uint16_t* count) {
+  return Search(PredicateTails(s), w, n, bucket, res, count);
 }
-int SearchWordInTrieDicBTAIL(const HANGUL* w, int n, int bucket,
-                             TAILDIC_RESULT* res, std::uint16_t* count) {
-  return Search(BoundaryTails(), w, n, bucket, res, count);
+int SearchWordInTrieDicBTAIL(const DictionaryStore& s, const HANGUL* w, int n,
+                             int bucket, TAILDIC_RESULT* res,
+                             std::uint16_t* count) {
+  return Search(BoundaryTails(s), w, n, bucket, res, count);
 }
-int SearchWordInTrieDicCN(const HANGUL* w, int n, int bucket,
-                          CNDIC_RESULT* res, std::uint16_t* count) {
-  return Search(CompoundNouns(), w, n, bucket, res, count);
+int SearchWordInTrieDicCN(const DictionaryStore& s, const HANGUL* w, int n,
+                          int bucket, CNDIC_RESULT* res, std::uint16_t* count) {
+  return Search(CompoundNouns(s), w, n, bucket, res, count);
 }
 
-int SearchTAILDic(const HANGUL* w, int n, int bucket, TAILDIC_RESULT* res,
-                  std::uint16_t* count, int mode) {
+int SearchTAILDic(const DictionaryStore& s, const HANGUL* w, int n, int bucket,
+                  TAILDIC_RESULT* res, std::uint16_t* count, int mode) {
   if (bucket == -1) return 0;
   *count = 0;
   switch (mode) {
     case kNounTail:
-      return SearchWordInTrieDicNTAIL(w, n, bucket, res, count);
+      return SearchWordInTrieDicNTAIL(s, w, n, bucket, res, count);
     case kPredicateTail:
-      return SearchWordInTrieDicPTAIL(w, n, bucket, res, count);
+      return SearchWordInTrieDicPTAIL(s, w, n, bucket, res, count);
     case kBoundaryTail:
-      return SearchWordInTrieDicBTAIL(w, n, bucket, res, count) &&
+      return SearchWordInTrieDicBTAIL(s, w, n, bucket, res, count) &&
                      res[*count - 1].len >= n
                  ? 1
                  : 0;
@@ -101,40 +106,48 @@ int SearchTAILDic(const HANGUL* w, int n, int bucket, TAILDIC_RESULT* res,
   }
 }
 
-int SearchCNDic(const HANGUL* w, int n, int bucket, CNDIC_RESULT* res,
-                std::uint16_t* count) {
+int SearchCNDic(const DictionaryStore& s, const HANGUL* w, int n, int bucket,
+                CNDIC_RESULT* res, std::uint16_t* count) {
   *count = 0;
-  return SearchWordInTrieDicCN(w, n, bucket, res, count);
+  return SearchWordInTrieDicCN(s, w, n, bucket, res, count);
 }
 
-int SearchCharInCurrentLevelNTAIL(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(NounTails(), unit, bucket, p, true);
+int SearchCharInCurrentLevelNTAIL(const DictionaryStore& s, HANGUL unit,
+                                  int bucket, std::uint32_t* p) {
+  return ScanIn(NounTails(s), unit, bucket, p, true);
 }
-int SearchCharInCurrentLevelPTAIL(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(PredicateTails(), unit, bucket, p, true);
+int SearchCharInCurrentLevelPTAIL(const DictionaryStore& s, HANGUL unit,
+                                  int bucket, std::uint32_t* p) {
+  return ScanIn(PredicateTails(s), unit, bucket, p, true);
 }
-int SearchCharInCurrentLevelBTAIL(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(BoundaryTails(), unit, bucket, p, true);
+int SearchCharInCurrentLevelBTAIL(const DictionaryStore& s, HANGUL unit,
+                                  int bucket, std::uint32_t* p) {
+  return ScanIn(BoundaryTails(s), unit, bucket, p, true);
 }
-int SearchCharInCurrentLevelCN(HANGUL unit, int bucket, std::uint32_t* p) {
-  return ScanIn(CompoundNouns(), unit, bucket, p, false);
+int SearchCharInCurrentLevelCN(const DictionaryStore& s, HANGUL unit,
+                               int bucket, std::uint32_t* p) {
+  return ScanIn(CompoundNouns(s), unit, bucket, p, false);
 }
 
-int GetTAILContent(std::uint32_t InfoStart, std::uint8_t InfoLen, char* buf,
-                   int mode) {
+int GetTAILContent(const DictionaryStore& s, std::uint32_t InfoStart,
+                   std::uint8_t InfoLen, char* buf, int mode) {
   switch (mode) {
     case kNounTail:
-      return CopyContent(NTAILDic_Cons, NTAILDic_ConsLen, InfoStart, InfoLen, buf);
+      return CopyContent(s.NTAILDic_Cons, s.NTAILDic_ConsLen, InfoStart,
+                         InfoLen, buf);
     case kPredicateTail:
-      return CopyContent(PTAILDic_Cons, PTAILDic_ConsLen, InfoStart, InfoLen, buf);
+      return CopyContent(s.PTAILDic_Cons, s.PTAILDic_ConsLen, InfoStart,
+                         InfoLen, buf);
     case kBoundaryTail:
-      return CopyContent(BTAILDic_Cons, BTAILDic_ConsLen, InfoStart, InfoLen, buf);
+      return CopyContent(s.BTAILDic_Cons, s.BTAILDic_ConsLen, InfoStart,
+                         InfoLen, buf);
     default:
       buf[0] = '\0';
       return 0;
   }
 }
 
-int GetCNContent(std::uint32_t InfoStart, std::uint8_t InfoLen, char* buf) {
-  return CopyContent(CNDic_Cons, CNDic_ConsLen, InfoStart, InfoLen, buf);
+int GetCNContent(const DictionaryStore& s, std::uint32_t InfoStart,
+                 std::uint8_t InfoLen, char* buf) {
+  return CopyContent(s.CNDic_Cons, s.CNDic_ConsLen, InfoStart, InfoLen, buf);
 }
