@@ -71,13 +71,15 @@ constexpr bool PreEomiInOrder() {
 }
 static_assert(PreEomiInOrder(), "pre_eomi: longest first, by code, len_start agrees");
 
-// The first row whose units are u[0..], within n units.
-const tPREEOMI* FindPreEomi(const HANGUL* u, int n) {
-  for (const tPREEOMI& row : pre_eomi) {
-    if (row.len > n) continue;
+// The first row after `after` (from the first row when nullptr) whose units
+// are u[0..], within n units: the rows are longest first, so each next one
+// is a shorter pre-final reading of the same start.
+const tPREEOMI* FindPreEomi(const HANGUL* u, int n, const tPREEOMI* after = nullptr) {
+  for (auto row = after == nullptr ? pre_eomi.begin() : after + 1; row != pre_eomi.end(); ++row) {
+    if (row->len > n) continue;
     bool same = true;
-    for (int i = 0; i < row.len && same; ++i) same = u[i].j_code == row.word[i];
-    if (same) return &row;
+    for (int i = 0; i < row->len && same; ++i) same = u[i].j_code == row->word[i];
+    if (same) return &*row;
   }
   return nullptr;
 }
@@ -221,16 +223,27 @@ Ending AnalyseEnding(AnalysisWorkspace& ws, EndingWord& w, int chk, bool after_a
     const HANGUL next = w.u[1];
     if (const tPREEOMI* row = FindPreEomi(w.u + 1, w.n())) {
       const UWORD before_pre_eomi = ws.Morpheme_Index;
-      if (!AddFrom(ws, w.u, 1, 1 + row->len, false, "PRE_EOMI")) return Ending::kNone;
-      const int p = row->len;
-      if (p < w.n()) {
-        if (row == &pre_eomi[kPreEomiSi] && Is(w.u[p + 1], U'아')) return Ending::kRefused;
-        const Ending e = FinalPart(ws, w, p, 0, true, after_auxiliary);
-        if (e != Ending::kNone) return e;
-      }
       // Endings such as 더라도 begin with the syllables of a pre-final
-      // ending: when the pre-final reading leaves no ending, the whole rest
-      // is looked up as one.
+      // ending (었더, 시더): when the longest pre-final reading leaves no
+      // ending, each shorter one of the same start is tried, longest first
+      // (었 + 더라도), and then the whole rest as one ending. A pre-final
+      // reading that takes the whole rest goes straight to the latter.
+      const bool rest_after = row->len < w.n();
+      for (bool longest = true; row != nullptr;
+           longest = false, row = FindPreEomi(w.u + 1, w.n(), row)) {
+        const int p = row->len;
+        const bool refused =
+            p < w.n() && row == &pre_eomi[kPreEomiSi] && Is(w.u[p + 1], U'아');
+        if (refused && !longest) continue;
+        if (!AddFrom(ws, w.u, 1, 1 + p, false, "PRE_EOMI")) return Ending::kNone;
+        if (p < w.n()) {
+          if (refused) return Ending::kRefused;
+          const Ending e = FinalPart(ws, w, p, 0, true, after_auxiliary);
+          if (e != Ending::kNone) return e;
+        }
+        Truncate(ws, before_pre_eomi);
+        if (!rest_after) break;
+      }
       Truncate(ws, before_pre_eomi);
       return EndingFromDictionary(ws, w, 0, 0);
     }
