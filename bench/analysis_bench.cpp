@@ -23,6 +23,8 @@
 // private memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -467,6 +469,52 @@ void BM_UnknownWordsWithTails(benchmark::State& state) {
   RunWords(state, u.words);
 }
 
+// A process's first word: each iteration forks a child of this process,
+// which has its dictionaries but has analysed nothing yet (as a request
+// process forked by the server), and times the child's first word and the
+// pages it faults in doing it. Run it alone (--benchmark_filter=FirstWord):
+// a word analysed in this process before the fork would leave the
+// workspace's pages there for the children.
+void BM_FirstWordOfAProcess(benchmark::State& state) {
+  static const Fixture f;
+  std::vector<JO_CHAR> word;
+  HangulWordUnits("사용하더라도", &word);
+  double total_us = 0, total_faults = 0;
+  for (auto _ : state) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      state.SkipWithError("pipe");
+      return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      static JO_INDEX_WORD index;
+      rusage before{}, after{};
+      ::getrusage(RUSAGE_SELF, &before);
+      const auto t0 = std::chrono::steady_clock::now();
+      GetIndexFromOneWord(word.data(), static_cast<int>(word.size()), &index, 0);
+      const double us = Microseconds(t0);
+      ::getrusage(RUSAGE_SELF, &after);
+      const double sent[2] = {us, static_cast<double>(after.ru_minflt - before.ru_minflt)};
+      (void)!::write(ends[1], sent, sizeof sent);
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    double got[2] = {0, 0};
+    (void)!::read(ends[0], got, sizeof got);
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    state.SetIterationTime(got[0] / 1e6);
+    total_us += got[0];
+    total_faults += got[1];
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_word_us"] = total_us / n;
+  state.counters["faulted_kb"] = total_faults / n * 4;
+  state.counters["workspace_kb"] = static_cast<double>(sizeof(AnalysisWorkspace)) / 1024;
+}
+
+BENCHMARK(BM_FirstWordOfAProcess)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeneratedMixedList);
 BENCHMARK(BM_GeneratedNumeralInitial);
 BENCHMARK(BM_GeneratedPredicates);
