@@ -129,6 +129,11 @@ void PrepareRequestProcesses() {
   // The time zone is read once here: a request process that logs then
   // inherits it instead of reading /etc/localtime again.
   ::tzset();
+  // The member threads of a request process allocate from its one heap
+  // instead of each from an arena of its own, every page of which would be
+  // one more to fault in; they spend their time waiting for members, not in
+  // the allocator.
+  ::mallopt(M_ARENA_MAX, 1);
   // Free heap pages go back to the system: a request process then writes
   // fresh pages instead of copying the parent's.
   ::malloc_trim(0);
