@@ -10,7 +10,7 @@
 # then the index-request fuzzer runs for idx-seconds (default 20) in a
 # private IPC namespace (it loads the shared dictionary segments). New
 # inputs go to scratch corpora, never the seeds.
-#   scripts/fuzz.sh [seconds [idx-seconds]]
+#   scripts/fuzz.sh [seconds [idx-seconds]]   (TARVINO_JOBS caps the compile jobs)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -24,7 +24,7 @@ bash "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DTARVINO_FUZZ=ON -DTARVINO_SANITIZE=ON \
   -DTARVINO_TESTS=OFF >/dev/null
-cmake --build "$top/build-fuzz" -j "$(nproc)" \
+cmake --build "$top/build-fuzz" -j "${TARVINO_JOBS:-$(nproc)}" \
   $(printf -- '--target %s_fuzz ' "${targets[@]}" idx)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
