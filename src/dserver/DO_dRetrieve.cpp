@@ -75,11 +75,9 @@ int DO_dRetrieve(Cparameter_t& request, Cparameter_t& answer) {
   }
   std::vector<dt_Request_t> members;
   if (int rc = ResolveMembers(request, members, answer)) return rc;
-  if (int result; !AskMembersAndFold(members, request, answer, !integrate, result))
+  if (int result;
+      !AskMembersForSearch(members, request, answer, !integrate, result))
     return result;
-  // Members left out for being down or busy must not read as "no match"
-  // when they were all there was to ask.
-  if (FailWhenNoMemberAnswered(members, answer)) return 0;
 
   if (integrate) {
     // The members' own groups, each document marked with its member.

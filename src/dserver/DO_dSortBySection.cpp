@@ -64,7 +64,8 @@ int DO_dSortBySection(Cparameter_t& request, Cparameter_t& answer) {
 
   std::vector<dt_Request_t> members =
       SourceSetRequests(source.server_stats, "SORT_BY_SECTION", request);
-  if (int result; !AskMembersAndFold(members, request, answer, true, result))
+  if (int result;
+      !AskMembersForSearch(members, request, answer, true, result))
     return result;
 
   std::string stats;

@@ -87,6 +87,14 @@ bool AskMembersAndFold(std::vector<dt_Request_t>& members,
   return GoOnAfterFold(members, folded, answer, look_again);
 }
 
+bool AskMembersForSearch(std::vector<dt_Request_t>& members,
+                         const Cparameter_t& request, Cparameter_t& answer,
+                         bool look_again, int& result) {
+  if (!AskMembersAndFold(members, request, answer, look_again, result))
+    return false;
+  return !FailWhenNoMemberAnswered(members, answer);
+}
+
 int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
                    const StoreStep& step, Cparameter_t& answer) {
   std::string stats;

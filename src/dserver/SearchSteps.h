@@ -44,6 +44,15 @@ bool AskMembersAndFold(std::vector<dt_Request_t>& members,
                        const Cparameter_t& request, Cparameter_t& answer,
                        bool look_again, int& result);
 
+// AskMembersAndFold for the searches (RETRIEVE, RETRIEVE_IN_RESULT,
+// SORT_BY_SECTION): members left out for being down or busy must not read as
+// "no match" when they were all there was to ask, so a search that no
+// member answered ends too, with the first member's folded error and
+// `result` 0, and nothing is stored.
+bool AskMembersForSearch(std::vector<dt_Request_t>& members,
+                         const Cparameter_t& request, Cparameter_t& answer,
+                         bool look_again, int& result);
+
 // How a search's merged result is made and announced.
 struct StoreStep {
   bool boolean_merge;       // concatenation; otherwise by weight

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dserver/ComposeSetKey.h"
+#include "dserver/SearchSteps.h"
 #include "dserver/dserver_handlers.h"
 #include "member_fixture.h"
 
@@ -330,6 +331,42 @@ TEST_F(Fold, ASearchThatNoMemberAnsweredIsAnErrorNotAnEmptyResult) {
   ASSERT_EQ(DO_dRetrieve(partial, answer), 0);
   EXPECT_EQ(answer.ERRCODE, 0) << answer.ERRMSG;
   EXPECT_EQ(answer.TOTAL_DF, 1u);
+}
+
+// A search within a stored set and a sort of it ask the members that hold
+// its parts: with all of them down or busy, they fail the same way.
+TEST_F(Fold, WithinAndSortWithNoMemberAnsweringAreErrors) {
+  AddMember(1, MemberFixture(2, 0.9, 0.1, "\"first_set_id\":11"));
+  MemberStandIn& busy = AddMember(2, MemberFixture(2));
+  Cparameter_t search = Search({"1.t1", "2.t1"}), source;
+  ASSERT_EQ(DO_dRetrieve(search, source), 0);
+  ASSERT_EQ(source.ERRCODE, 0) << source.ERRMSG;
+  List(1, DeadPort());
+  busy.SetFixture(MemberFixture(2, 0.9, 0.1,
+                                "\"faults\":{\"*\":{\"error\":-1105}}"));
+
+  Cparameter_t within;
+  within.QUERY = "apple";
+  within.SET_ID = source.SET_ID;
+  Cparameter_t sort = within;
+  sort.SECTION_NAMELIST = {"body"};
+  struct Row {
+    const char* kind;
+    int (*handler)(Cparameter_t&, Cparameter_t&);
+    Cparameter_t request;
+  } rows[] = {{"RETRIEVE_IN_RESULT", DO_dRetrieveInResult, within},
+              {"SORT_BY_SECTION", DO_dSortBySection, sort}};
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    Cparameter_t answer;
+    ASSERT_EQ(row.handler(row.request, answer), 0);
+    EXPECT_EQ(answer.ERRCODE, -100000 - 1001) << answer.ERRMSG;
+    EXPECT_EQ(answer.SET_ID, 0u);
+  }
+  // Set numbers are given in turn: none was given after the source's.
+  SetMetaRecord next;
+  Cparameter_t unused;
+  EXPECT_NE(ReadSetMeta(source.SET_ID + 1, next, unused), 0);
 }
 
 TEST_F(Fold, AllMembersAreAskedUpTo256And257AreRefusedWhole) {

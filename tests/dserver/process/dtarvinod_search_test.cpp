@@ -134,4 +134,37 @@ TEST_F(DtarvinodSearch, AllTablesAsks256MembersAndRefuses257) {
   EXPECT_EQ(CountKind(a, "RETRIEVE") + CountKind(b, "RETRIEVE"), 0);
 }
 
+// A search within a stored set and a sort of it, when every member that
+// holds a part of the set is down, are errors, not empty results, and leave
+// nothing stored.
+TEST_F(DtarvinodSearch, WithinAndSortWithEveryMemberDownAreErrors) {
+  auto m1 = std::make_unique<MemberStandIn>(MemberFixture(2, 0.9, 0.3));
+  auto m2 = std::make_unique<MemberStandIn>(MemberFixture(2, 0.8, 0.3));
+  Start({{1, m1.get()}, {2, m2.get()}});
+  const Cparameter_t source = Ask("RETRIEVE", Search({"1.t1", "2.t1"}));
+  ASSERT_EQ(source.ERRCODE, 0) << source.ERRMSG;
+  m1.reset();
+  m2.reset();
+
+  Cparameter_t within;
+  within.QUERY = "apple";
+  within.SET_ID = source.SET_ID;
+  Cparameter_t sort = within;
+  sort.SECTION_NAMELIST = {"body"};
+  for (const auto& [kind, request] :
+       {std::pair{"RETRIEVE_IN_RESULT", within},
+        std::pair{"SORT_BY_SECTION", sort}}) {
+    const Cparameter_t answer = Ask(kind, request);
+    EXPECT_EQ(answer.ERRCODE, -100000 - 1001) << kind << answer.ERRMSG;
+    EXPECT_TRUE(answer.ERRMSG.starts_with("Server 1 error code=-1001"))
+        << kind << answer.ERRMSG;
+    EXPECT_EQ(answer.SET_ID, 0u) << kind;
+  }
+  // Set numbers are given in turn: none was given after the source's.
+  Cparameter_t next;
+  next.SET_ID = source.SET_ID + 1;
+  EXPECT_NE(Ask("GET_SET_INFO", next).ERRCODE, 0);
+  EXPECT_EQ(Ask("GET_SET_INFO", within).ERRCODE, 0);
+}
+
 }  // namespace
