@@ -30,6 +30,8 @@ Fixture JSON (every key optional)
       "server_id": 0,                 Server_Id written in documents
       "first_set_id": 1,              first result-set number handed out
       "dirty_sets": [3],              set ids CHECK_DIRTY_SET reports dirty
+                                      (besides every set made before the
+                                      documents last changed: see Loading)
       "service_time": 0,              Service_Time of every answer that has one
       "extended_query": "...",        RETRIEVE Extended_Query (default: Query)
       "schemas": [{
@@ -76,7 +78,11 @@ Document's sections (only the schema's primary sections, when it names some
 that the request carries); DELETE_DOCUMENT and UPDATE_DOCUMENT remove or
 replace the sections of the documents named by Table_Id and Document_Id
 (ERROR -60010 for an unknown one); INDEX_BULK_DOCUMENT only answers. Changed
-documents survive a fixture reload and are found by RETRIEVE.
+documents survive a fixture reload and are found by RETRIEVE. A change of
+the documents, by one of these requests or by a fixture whose "documents"
+differ from the last one read, makes CHECK_DIRTY_SET report every set made
+before it as dirty, as a member's own changed index would: a distributed
+server then searches again instead of serving its stored result.
 
 Faults: "faults" maps a request kind (or "*" for every kind) to switches:
     "error": -2001, "errmsg": "text"   answer ERROR with that code and text
@@ -352,6 +358,11 @@ class Member:
         self.fault_uses = {}
         # Documents changed by requests, replayed over every fixture reload.
         self.changes = []
+        # Counts the changes of the documents; each set keeps the count it
+        # was made under, so CHECK_DIRTY_SET can tell it was made before one.
+        self.generation = 0
+        self.set_generation = {}
+        self.fixture_documents = None
         self.last_id = None
         self.log = open(log_path, "a", encoding="utf-8") if log_path else None
         self.reload()
@@ -363,6 +374,10 @@ class Member:
             return
         with open(self.fixture_path, encoding="utf-8") as f:
             fixture = json.load(f)
+        documents = json.dumps(fixture.get("documents", []), sort_keys=True)
+        if self.fixture_documents not in (None, documents):
+            self.generation += 1
+        self.fixture_documents = documents
         table_ids = {}
         for s in fixture.get("schemas", []):
             for t in s.get("tables", []):
@@ -400,6 +415,7 @@ class Member:
         sid = self.next_set
         self.next_set += 1
         self.sets[sid] = list(doc_indices)
+        self.set_generation[sid] = self.generation
         return sid
 
     def stored(self, sid):
@@ -511,8 +527,9 @@ class Member:
                                    faults))
 
     def do_dirty(self, req, faults):
-        return atom("Flag", req.get("SET_ID", 0) in
-                    self.fixture.get("dirty_sets", []))
+        sid = req.get("SET_ID", 0)
+        changed = self.set_generation.get(sid, self.generation) < self.generation
+        return atom("Flag", changed or sid in self.fixture.get("dirty_sets", []))
 
     def do_status(self, req, faults):
         f = self.fixture
@@ -552,6 +569,7 @@ class Member:
 
     def record_change(self, change):
         self.changes.append(change)
+        self.generation += 1
         change()
 
     def do_append(self, req, faults):

@@ -10,6 +10,7 @@
 
 #include "../member_fixture.h"
 #include "member_servers.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -165,6 +166,42 @@ TEST_F(DtarvinodSearch, WithinAndSortWithEveryMemberDownAreErrors) {
   next.SET_ID = source.SET_ID + 1;
   EXPECT_NE(Ask("GET_SET_INFO", next).ERRCODE, 0);
   EXPECT_EQ(Ask("GET_SET_INFO", within).ERRCODE, 0);
+}
+
+// A member that took new documents reports the sets made before as
+// changed, so the same search through dtarvinod finds them instead of
+// answering its stored set.
+TEST_F(DtarvinodSearch, ASearchAfterAnImportIntoAMemberFindsTheNewDocuments) {
+  MemberStandIn member(R"({"schemas": [{"schema_name": "news",
+      "tables": [{"name": "t1", "id": 1}], "primary_sections": ["ID"]}],
+      "documents": [{"id": 1, "table": "t1", "weight": 0.5,
+                     "sections": {"ID": "a1", "TITLE": "apple pie"}}]})");
+  Start({{1, &member}});
+  const Cparameter_t request = Search({"1.t1"});
+  const Cparameter_t before = Ask("RETRIEVE", request);
+  ASSERT_EQ(before.ERRCODE, 0) << before.ERRMSG;
+  EXPECT_EQ(before.TOTAL_DF, 1u);
+
+  TempDir docs;
+  WriteText(docs.str() + "/new.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DOCGRP>\n"
+            "<DOCUMENT action=\"insert\" table=\"t1\">\n<ID>a2</ID>\n"
+            "<TITLE>apple tart</TITLE>\n</DOCUMENT>\n</DOCGRP>\n");
+  const ProgramResult import = RunProgram(
+      BinPath("tarvino_import"),
+      {"-ip=127.0.0.1", "-port=" + std::to_string(member.port()),
+       "-f=" + docs.str() + "/new.xml", "-EXECUTE"});
+  ASSERT_EQ(import.exit_status, 0) << import.out << import.err;
+
+  const Cparameter_t after = Ask("RETRIEVE", request);
+  ASSERT_EQ(after.ERRCODE, 0) << after.ERRMSG;
+  EXPECT_EQ(after.TOTAL_DF, 2u);
+  EXPECT_EQ(after.SET_ID, before.SET_ID);  // refreshed under its number
+  Cparameter_t page;
+  page.SET_ID = after.SET_ID;
+  page.COUNTER = 10;
+  EXPECT_EQ(Ids(Ask("GET_DOCUMENTS_FROM_RESULT", page)),
+            (std::vector<std::string>{"1:1", "1:2"}));
 }
 
 }  // namespace
