@@ -22,6 +22,14 @@ PLOX_t::PLOX_t() : current(members.end()) {}
 int PLOX_t::parse_PLOX(const std::string& path) {
   std::cout << "FILE : " << path << std::endl;
   parse_error.clear();
+  refusal.clear();
+  // One line per attribute missing; the facts go to the caller.
+  const auto refuse = [&](const char* attribute, std::string why) {
+    std::cout << "SERVER - " << attribute << " does not exist" << std::endl;
+    refusal = std::move(why);
+    return 1;
+  };
+  const std::string lacks = "a Server element lacks the attribute named above";
   TarvinoDomParser parser;
   if (const int rc = parser.CallXercesXMLParser(path.c_str(), "XML_FILE");
       rc != 0) {
@@ -39,25 +47,18 @@ int PLOX_t::parse_PLOX(const std::string& path) {
     parser.GetAttributes(servers->item(i), attributes);
     server_info_t info;
     info.IP_ADDRESS = attributes.getValue("IP_ADDRESS");
-    if (info.IP_ADDRESS.empty()) {
-      std::cout << "SERVER - IP_ADDRESS does not exist" << std::endl;
-      return 1;
-    }
+    if (info.IP_ADDRESS.empty()) return refuse("IP_ADDRESS", lacks);
     info.PORT = Conversion::StrToInt(attributes.getValue("PORT"));
-    if (info.PORT == 0) {
-      std::cout << "SERVER - PORT does not exist" << std::endl;
-      return 1;
-    }
+    if (info.PORT == 0) return refuse("PORT", lacks);
+    // The fan-out would connect to the port's low 16 bits: another server.
+    if (!IsTcpPort(info.PORT))
+      return refuse("PORT", PortOutOfRange(info.PORT,
+                                           " of the Server element at "
+                                           "IP_ADDRESS " + info.IP_ADDRESS));
     info.DB_NAME = attributes.getValue("DB_NAME");
-    if (info.DB_NAME.empty()) {
-      std::cout << "SERVER - DB_NAME does not exist" << std::endl;
-      return 1;
-    }
+    if (info.DB_NAME.empty()) return refuse("DB_NAME", lacks);
     info.DB_DESCRIPTION = attributes.getValue("DB_DESCRIPTION");
-    if (info.DB_DESCRIPTION.empty()) {
-      std::cout << "SERVER - DB_DESCRIPTION does not exist" << std::endl;
-      return 1;
-    }
+    if (info.DB_DESCRIPTION.empty()) return refuse("DB_DESCRIPTION", lacks);
     info.SERVER_ID = static_cast<int16_t>(
         Conversion::StrToInt(attributes.getValue("SERVER_ID")));
     if (info.SERVER_ID == 0) info.SERVER_ID = next_id++;

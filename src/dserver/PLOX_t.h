@@ -30,7 +30,8 @@ class PLOX_t {
   PLOX_t();
 
   // 0; the DOM wrapper's code when the file does not parse; 1 after its
-  // message when a Server element lacks a required attribute.
+  // message when a Server element lacks a required attribute or has a PORT
+  // outside 1-65535 (`refusal` says which).
   int parse_PLOX(const std::string& path);
   // Asks members for their schemas (only those without any unless `force`),
   // one after another, each answer within TIMEOUT, none once the waits are
@@ -57,6 +58,8 @@ class PLOX_t {
   Members::iterator current;
   // The parser's text when parse_PLOX could not parse the file, else empty.
   std::string parse_error;
+  // Why parse_PLOX refused a Server element (its result 1), else empty.
+  std::string refusal;
 
  private:
   bool auto_conf_ = false;

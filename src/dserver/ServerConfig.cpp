@@ -1,5 +1,7 @@
 #include "dserver/ServerConfig.h"
 
+#include <sys/stat.h>
+
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
@@ -27,6 +29,19 @@ std::string Trimmed(std::string text, const std::string& set) {
 bool IsSkipped(TarvinoDomParser& parser, const DOMNode* node) {
   int16_t type = parser.GetNodeType(node);
   return type == DOMNode::TEXT_NODE || type == DOMNode::COMMENT_NODE;
+}
+
+// Why a file that is there was not read as the configuration.
+std::string NotRegularReason(const std::string& path) {
+  struct stat st {};
+  const char* kind = "a special file";
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) kind = "a directory";
+    if (S_ISFIFO(st.st_mode)) kind = "a named pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) kind = "a device";
+    if (S_ISSOCK(st.st_mode)) kind = "a socket";
+  }
+  return std::string(kind) + ", not a regular file";
 }
 
 std::string DirectoryWithSlash(const std::string& directory) {
@@ -126,8 +141,10 @@ int ServerConfig::convert_code_euckr2utf8(const std::string& text,
 
 int ServerConfig::ParseServerConfig(const std::string& fileName) {
   std::string raw;
-  if (FileUtil().ReadFile2(fileName, raw) != 0) {
-    parse_failure = std::strerror(errno);
+  if (const int read = ReadRegularFile(fileName, raw); read != 0) {
+    // errno says nothing of a file refused for its kind.
+    parse_failure = read == -2 ? NotRegularReason(fileName)
+                               : std::string(std::strerror(errno));
     return -1;
   }
   if (raw.empty()) {
@@ -313,6 +330,12 @@ int ServerConfig::NormalizeDBPath() {
   DIRECTORY = DirectoryWithSlash(DIRECTORY);
   std::cout << "DATABASE _DIRECTORY :[" << DIRECTORY << "]" << std::endl;
   return 0;
+}
+
+bool IsTcpPort(int32_t port) { return port >= 1 && port <= 65535; }
+
+std::string PortOutOfRange(int32_t port, const std::string& whose) {
+  return "PORT " + std::to_string(port) + whose + " is outside 1-65535";
 }
 
 std::chrono::seconds MemberTimeout() {

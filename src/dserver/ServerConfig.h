@@ -114,6 +114,13 @@ class ServerConfig {
 // The server's one configuration.
 extern ServerConfig config;
 
+// A configured port (the server's or a member's) names a TCP port only
+// within 1-65535; the socket calls would take any other's low 16 bits.
+bool IsTcpPort(int32_t port);
+// The fact line's text for a port that is not one: "PORT 99999", `whose`
+// (" of ..." or empty) and " is outside 1-65535".
+std::string PortOutOfRange(int32_t port, const std::string& whose = "");
+
 // MAX_RESULT_SIZE as a count (a configuration below 1 counts as 0): the cap
 // of every merge and every member fetch.
 std::size_t MaxResultSize();

@@ -33,6 +33,16 @@ int CheckTarvinoRoot(ServerConfig& config) {
   return 0;
 }
 
+// The socket calls take the low 16 bits of a port: one outside 1-65535
+// would have the server listen on another port than the one its pid file
+// and its printed configuration name.
+int CheckPort(ServerConfig& config) {
+  if (IsTcpPort(config.PORT)) return 0;
+  RefuseSetting("SERVER", "PORT");
+  std::cout << "[ERROR] " << PortOutOfRange(config.PORT) << std::endl;
+  return kConfigRefused;
+}
+
 int DefaultTimeout(ServerConfig& config) {
   if (config.TIMEOUT == 0) {
     std::cout << "SERVER - TIMEOUT is DEFAULT VALUE(60 seconds)" << std::endl;
@@ -61,7 +71,7 @@ const ConfigRow kRows[] = {
      nullptr, "IP_ADDRRESS \t: ", 2},
     {"SERVER", "TARVINO_ROOT", &S::TARVINO_ROOT, K::kText, N::kRequired, 0,
      CheckTarvinoRoot, "TARVINO_ROOT \t:", 5},
-    {"SERVER", "PORT", &S::PORT, K::kInt, N::kRequired, 0, nullptr,
+    {"SERVER", "PORT", &S::PORT, K::kInt, N::kRequired, 0, CheckPort,
      "PORT \t\t: ", 3},
     {"SERVER", "NO_OF_CHILD", &S::NO_OF_CHILD, K::kInt, N::kRequired, 0,
      nullptr, "NO_OF_CHILD \t: ", 4},

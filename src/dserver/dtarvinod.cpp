@@ -112,8 +112,7 @@ int start_member_directory() {
       std::cout << "[ERROR] " << plox_xml_file << ": " << std::strerror(errno)
                 << std::endl;
     } else if (rc == 1) {
-      std::cout << "[ERROR] " << plox_xml_file
-                << ": a Server element lacks the attribute named above"
+      std::cout << "[ERROR] " << plox_xml_file << ": " << plox.refusal
                 << std::endl;
     } else {
       std::cout << "[ERROR] " << plox_xml_file
@@ -375,7 +374,18 @@ int My_daemon_init(bool daemonMode) {
   std::cout << "pid : " << config.PID_PATH << std::endl;
   int fd = OpenRunFile(config.PID_PATH, O_WRONLY | O_TRUNC);
   if (fd < 0) {
+    const int saved = errno;
     std::cout << "Pid File creation failed.. " << std::endl;
+    // The usual cause is a DATABASE DIRECTORY that is not there; the line
+    // above does not say so.
+    struct stat st {};
+    if (::stat(config.DIRECTORY.c_str(), &st) != 0) {
+      std::cout << "[ERROR] DATABASE DIRECTORY " << config.DIRECTORY << ": "
+                << std::strerror(errno) << std::endl;
+    } else {
+      std::cout << "[ERROR] " << config.PID_PATH << ": "
+                << std::strerror(saved) << std::endl;
+    }
     return 1;
   }
   if (daemonMode) {

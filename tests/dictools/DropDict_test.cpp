@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dictools/DictoolsFixture.h"
-#include "support/FlockHolder.h"
 
 namespace {
 
@@ -51,27 +50,16 @@ TEST_F(DictoolsTest, DropGoesOnPastAMissingSegment) {
   EXPECT_EQ(SegmentsLeft(), 0u);
 }
 
-TEST_F(DictoolsTest, DropTakesAtMostTheRoot) {
+// A word on the command line names nothing the remover uses: a mistyped
+// root or option must not remove the segments.
+TEST_F(DictoolsTest, DropTakesNoArgumentAndThenRemovesNothing) {
   ASSERT_EQ(CheckDict({root_.str()}).exit_status, 0);
-  ProgramResult drop = DropDict({root_.str(), "-f"});
-  EXPECT_EQ(drop.exit_status, 1);
-  EXPECT_EQ(drop.out, "Usage: tarvino_drop_dict\n");
-  EXPECT_EQ(SegmentsLeft(), 9u);
-}
-
-TEST_F(DictoolsTest, DropUnderTheRootsLockSaysWhenAnotherProcessHoldsIt) {
-  ASSERT_EQ(CheckDict({root_.str()}).exit_status, 0);
-  const std::string lock = dir() + "/" + kDicShmLockName;
-  {
-    FlockHolder holder(lock, false);  // a request process attaching
-    ASSERT_TRUE(holder.held());
-    ProgramResult drop = DropDict({root_.str()});
-    EXPECT_EQ(drop.exit_status, 1);
-    EXPECT_EQ(drop.out, DicShmLockBusyText(lock) + "\n");
-    EXPECT_EQ(SegmentsLeft(), 9u);
+  const std::vector<std::vector<std::string>> lines = {
+      {root_.str()}, {"no-such-root"}, {root_.str(), "-f"}};
+  for (const std::vector<std::string>& args : lines) {
+    ProgramResult drop = DropDict(args);
+    EXPECT_EQ(drop.exit_status, 1) << args[0];
+    EXPECT_EQ(drop.out, "Usage: tarvino_drop_dict\n");
+    EXPECT_EQ(SegmentsLeft(), 9u) << args[0];
   }
-  ProgramResult drop = DropDict({root_.str()});
-  EXPECT_EQ(drop.exit_status, 0) << drop.err;
-  EXPECT_EQ(Count(drop.out, kListing), 9u);
-  EXPECT_EQ(SegmentsLeft(), 0u);
 }

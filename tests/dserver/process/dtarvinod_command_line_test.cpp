@@ -91,8 +91,10 @@ TEST(DtarvinodCommandLine, StartUpFailures) {
            "/absent/tarvinod.log]\n"},
       {{noDirectory}, "Pid File creation failed.. \n"},
       {{"-D", noDirectory},
-       "Pid File creation failed.. \n"
-       "[ERROR] Being Daemon failed.. Try to start in console mode..\n"},
+       "Pid File creation failed.. \n[ERROR] DATABASE DIRECTORY " +
+           files.root() +
+           "/absent: No such file or directory\n"
+           "[ERROR] Being Daemon failed.. Try to start in console mode..\n"},
       {{badStore}, "[ERROR] Parent initialize error!! \n"},
   };
   for (const Row& row : rows) {

@@ -48,7 +48,12 @@ TEST(DtarvinodSpecialFiles, StartUpRefusesAPipeForTheConfigurationOrMembers) {
     ProgramResult run = RunProgram(BinPath("dtarvinod"), {pipe_config});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.err.find(Refused(pipe_config)), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("Config File Parsing Error !! \n"), std::string::npos)
+    // The fact line says why, not the stale errno's "Success".
+    EXPECT_NE(run.out.find("Config File Parsing Error !! \n[ERROR] " +
+                           pipe_config + ": " +
+                           (fifo ? "a named pipe" : "a device") +
+                           ", not a regular file\n"),
+              std::string::npos)
         << run.out;
 
     const std::string plox = files.db() + "/PLOX.xml";

@@ -17,16 +17,24 @@ const std::string kProgram = BinPath("dtarvinod");
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// A configuration of `files` with another port (and so another pid file).
-std::string ConfigOnPort(const ServerFiles& files, int port,
-                         const std::string& name) {
+// The configuration of `files` with one attribute's text replaced, written
+// as `name`.
+std::string ConfigWith(const ServerFiles& files, const std::string& attribute,
+                       const std::string& own, const std::string& other,
+                       const std::string& name) {
   std::string text = ReadText(files.WriteConfig());
-  const std::string own = "PORT=\"" + std::to_string(files.port()) + "\"";
-  text.replace(text.find(own), own.size(),
-               "PORT=\"" + std::to_string(port) + "\"");
+  const std::string was = attribute + "=\"" + own + "\"";
+  text.replace(text.find(was), was.size(), attribute + "=\"" + other + "\"");
   const std::string path = files.root() + "/" + name;
   WriteText(path, text);
   return path;
+}
+
+// A configuration of `files` with another port (and so another pid file).
+std::string ConfigOnPort(const ServerFiles& files, int port,
+                         const std::string& name) {
+  return ConfigWith(files, "PORT", std::to_string(files.port()),
+                    std::to_string(port), name);
 }
 
 TEST(DtarvinodStartUp, ARootWithoutUsableDictionariesIsRefused) {
@@ -104,15 +112,42 @@ TEST(DtarvinodStartUp, ErrorLinesAreFollowedByTheirFacts) {
   WriteText(broken, "<SERVERCONFIG>\n<SERVER PORT=\"1\"\n</SERVERCONFIG>\n");
   const std::string missing = files.root() + "/missing.xml";
   const std::string plox = files.db() + "/PLOX.xml";
+  const std::string no_db = files.root() + "/no-db";
+  const auto member_on = [](const char* port) {
+    return std::string("<PLOX><Server SERVER_ID=\"1\" IP_ADDRESS=\"127.0.0.1\" "
+                       "PORT=\"") +
+           port + "\" DB_NAME=\"n\" DB_DESCRIPTION=\"d\"/></PLOX>";
+  };
   struct Row {
     const char* name;
     std::string config;
     std::string plox;  // written when not empty; "-" removes the file
-    std::string said;  // the Part's line and the line of facts after it
+    std::string said;  // the error line and the line of facts after it
   } rows[] = {
+      // The socket calls would take the low 16 bits: 34463 and 65531.
+      {"port above 65535", ConfigOnPort(files, 99999, "high.xml"), "",
+       "SERVER - PORT doesn't exist\n[ERROR] PORT 99999 is outside 1-65535\n"},
+      {"negative port", ConfigOnPort(files, -5, "negative.xml"), "",
+       "SERVER - PORT doesn't exist\n[ERROR] PORT -5 is outside 1-65535\n"},
+      {"member port above 65535", files.WriteConfig(), member_on("99999"),
+       "SERVER - PORT does not exist\nPLOX file should be in database "
+       "directory - " + plox + "\n[ERROR] " + plox +
+           ": PORT 99999 of the Server element at IP_ADDRESS 127.0.0.1 is "
+           "outside 1-65535\n"},
+      {"negative member port", files.WriteConfig(), member_on("-5"),
+       "\n[ERROR] " + plox +
+           ": PORT -5 of the Server element at IP_ADDRESS 127.0.0.1 is "
+           "outside 1-65535\n"},
+      {"database directory missing",
+       ConfigWith(files, "DIRECTORY", files.db(), no_db, "no-db.xml"), "",
+       "Pid File creation failed.. \n[ERROR] DATABASE DIRECTORY " + no_db +
+           ": No such file or directory\n"},
       {"configuration not XML", broken, "",
        "Config File Parsing Error !! \n[ERROR] " + broken +
            ": Fatal Error at line 3, column 1"},
+      {"configuration a directory", files.db(), "",
+       "Config File Parsing Error !! \n[ERROR] " + files.db() +
+           ": a directory, not a regular file\n"},
       {"configuration missing", missing, "",
        "Config File Parsing Error !! \n[ERROR] " + missing +
            ": No such file or directory\n"},
