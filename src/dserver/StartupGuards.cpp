@@ -12,11 +12,48 @@
 
 #include "IDX/IDX.2001/IDX.h"
 #include "common/EndProcess.h"
+#include "common/FileUtil.h"
 #include "common/TarvinoError.h"
 #include "common/UniqueFd.h"
 #include "dserver/ServerConfig.h"
 
 namespace {
+
+// The start-up loader's exit status for a load that returned -5300 ("IDX
+// was not initialized"): unlike a fatal error's end status (1 or 255,
+// IDX_DictionaryEndStatus) it ends no request process.
+constexpr int kLoadNotInitialized = 3;
+
+// The dictionaries whose failed load returns -5300 instead of ending the
+// process, in the order they are loaded.
+constexpr const char* kReturningDictionaries[] = {
+    "DICNTAIL.DIC", "DICNTAIL.CON", "DICPTAIL.DIC", "DICPTAIL.CON",
+    "DICBTAIL.DIC", "DICBTAIL.CON", "DICCN.DIC",    "DICCN.CON",
+};
+
+// The one line for a load that returned `result`: the lock file when the
+// dictionaries' lock was held past its bound, else the first of those
+// dictionaries that cannot be opened, else the directory (a short or
+// unreadable file, a segment that cannot be had).
+std::string NotLoadedWarning(int result) {
+  const std::string code = TarvinoError::GetErrorMsg(result);
+  if (!IDX_DictionaryLockBusy().empty())
+    return IDX_DictionaryLockBusy() + ": " + code +
+           "; each request process loads the dictionaries again";
+  const std::string dir = IDX_DictionaryDir();
+  std::string what = "The analyser dictionaries in " + dir +
+                     " were not all loaded";
+  for (const char* name : kReturningDictionaries) {
+    const std::string path = dir + "/" + name;
+    UniqueFd fd(OpenRegularFile(path));
+    if (fd) continue;
+    what = path + " cannot be loaded (" +
+           (fd.get() == -2 ? "not a regular file" : std::strerror(errno)) + ")";
+    break;
+  }
+  return what + ": " + code +
+         "; the request processes serve every request without the analyser";
+}
 
 // Open for the process's life. flock belongs to the open file, so the lock
 // stays through daemon mode's forks and with the request processes, which
@@ -63,14 +100,20 @@ int LoadDictionariesOnce() {
     const int result = IDX_InitIDX(config.TARVINO_ROOT.c_str());
     // A fatal error ends the loader as it ends a request process.
     if (const int end = IDX_DictionaryEndStatus(); end != 0) EndProcess(end);
-    if (result != 0) std::cout << TarvinoError::GetErrorMsg(result) << std::endl;
+    // The request processes serve every request after a load that returned
+    // -5300 (no handler analyses a word), so the start goes on with one line
+    // saying what is missing.
+    if (result != 0)
+      std::cerr << "[WARNING] " << NotLoadedWarning(result) << std::endl;
     IDX_CloseIDX();
-    EndProcess(result == 0 ? 0 : 1);
+    EndProcess(result == 0 ? 0 : kLoadNotInitialized);
   }
   int status = 0;
   while (::waitpid(loader, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
+                            WEXITSTATUS(status) == kLoadNotInitialized))
+    return 0;
   std::cout << "[ERROR] The analyser dictionaries in " << config.TARVINO_ROOT
             << "/lib/k_dic cannot be loaded; dtarvinod does not start"
             << std::endl;

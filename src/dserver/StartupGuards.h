@@ -12,8 +12,10 @@ int LockDatabaseDirectory();
 
 // Loads the analyser's dictionaries below TARVINO_ROOT once, as a request
 // process would, in a process of its own: the shared ones are then in their
-// segments, and nothing of them stays in the server. 1 when they cannot be
-// loaded (the loader's message, then a line naming the directory).
+// segments, and nothing of them stays in the server. 1 when the load would
+// end every request process (the loader's message, then a line naming the
+// directory); 0 after one warning line naming what is missing when it
+// returns -5300, as request processes then still serve.
 int LoadDictionariesOnce();
 
 #endif  // TARVINO_DSERVER_STARTUPGUARDS_H_

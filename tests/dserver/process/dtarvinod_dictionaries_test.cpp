@@ -1,8 +1,8 @@
 // dtarvinod loads the analyser dictionaries below the product root once at
 // start-up, creating the nine segments, and its request processes attach
 // them; a missing main dictionary refuses the start with a line that names
-// it, and a dictionaries' lock held too long by another process is answered
-// with the indexer's error.
+// it, a missing compound-noun text only warns, and a dictionaries' lock held
+// too long by another process is answered with the indexer's error.
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -15,12 +15,15 @@
 #include <iterator>
 #include <string>
 
+#include "../member_fixture.h"
 #include "IDX/MorpAnal/dict/src/DicShmLock.h"
+#include "common/ClientLIB.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "support/FlockHolder.h"
 #include "support/DicSegments.h"
 #include "support/RunProgram.h"
 #include "support/ServerHarness.h"
+#include "support/ServerTestFiles.h"
 
 namespace {
 
@@ -69,6 +72,42 @@ TEST(DtarvinodDictionaries, AMissingMainDictionaryRefusesTheStartNamingIt) {
   EXPECT_NE((run.out + run.err).find(missing), std::string::npos)
       << run.out << run.err;
   EXPECT_LT(::shmget(SHMKEY_MAINDIC, 0, 0), 0);
+  RemoveDicSegments();
+}
+
+// A load that only returns -5300 ends no request process, and the request
+// processes serve every request without the analyser: the start goes on,
+// with one line naming the missing file.
+TEST(DtarvinodDictionaries, AMissingCompoundNounTextStartsWithAWarning) {
+  RemoveDicSegments();
+  ServerFiles files;
+  ASSERT_EQ("", files.dictionary_error());
+  const std::string missing = files.root() + "/lib/k_dic/DICCN.CON";
+  std::filesystem::remove(missing);
+  MemberStandIn member(MemberFixture(2));
+  WriteText(files.db() + "/PLOX.xml",
+            "<PLOX><Server SERVER_ID=\"1\" IP_ADDRESS=\"127.0.0.1\" PORT=\"" +
+                std::to_string(member.port()) +
+                "\" DB_NAME=\"n\" DB_DESCRIPTION=\"d\"/></PLOX>");
+  RunningServer server(BinPath("dtarvinod"), files.WriteConfig());
+  ASSERT_TRUE(server.ready()) << server.Output();
+  EXPECT_NE(server.Output().find(
+                "[WARNING] " + missing +
+                " cannot be loaded (No such file or directory): IDX was not "
+                "initialized; the request processes serve every request "
+                "without the analyser\n"),
+            std::string::npos)
+      << server.Output();
+
+  EXPECT_TRUE(StatusAnswered(files.port())) << server.Output();
+  Cparameter_t request, answer;
+  request.QUERY = "apple";
+  request.TABLE_NAME = {"1.t1", "1.t2"};
+  ClientLIB client("127.0.0.1", files.port(), false);
+  client.Request("RETRIEVE", request, answer);
+  EXPECT_EQ(answer.ERRCODE, 0) << answer.ERRMSG;
+  EXPECT_EQ(answer.TOTAL_DF, 2u);
+  EXPECT_EQ(0, server.Interrupt());
   RemoveDicSegments();
 }
 

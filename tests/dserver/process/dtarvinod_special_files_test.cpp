@@ -66,9 +66,11 @@ TEST(DtarvinodSpecialFiles, StartUpRefusesAPipeForTheConfigurationOrMembers) {
 }
 
 TEST(DtarvinodSpecialFiles, ADictionaryThatIsNoFileIsRefused) {
-  // The server loads the dictionaries once before it accepts: one the
-  // loader refuses stops the start; the user dictionary is optional, so it is
-  // refused again by every request process, which still answers.
+  // The server loads the dictionaries once before it accepts: one whose
+  // refusal would end every request process stops the start; one whose
+  // refusal only leaves the analyser uninitialized is named in a warning;
+  // the user dictionary is optional, so it is refused again by every
+  // request process, which still answers.
   const struct {
     const char* file;
     bool fifo;
@@ -76,8 +78,8 @@ TEST(DtarvinodSpecialFiles, ADictionaryThatIsNoFileIsRefused) {
   } rows[] = {
       {"DICMAIN.DIC", true, false},
       {"DICJOSA.DIC", false, false},
-      {"DICNTAIL.CON", true, false},
-      {"DICCN.DIC", false, false},
+      {"DICNTAIL.CON", true, true},
+      {"DICCN.DIC", false, true},
       {"USERDIC.DIC", false, true},
   };
   for (const auto& row : rows) {
@@ -95,6 +97,12 @@ TEST(DtarvinodSpecialFiles, ADictionaryThatIsNoFileIsRefused) {
     }
     RunningServer server(BinPath("dtarvinod"), files.WriteConfig());
     ASSERT_TRUE(server.ready()) << server.Output();
+    const bool warned =
+        server.Output().find("[WARNING] " + path +
+                             " cannot be loaded (not a regular file)") !=
+        std::string::npos;
+    EXPECT_EQ(warned, std::string(row.file) != "USERDIC.DIC")
+        << server.Output();
     EXPECT_TRUE(Ask(files.port(), RequestText("CHECK_STATUS")).has_value())
         << server.Output();
     EXPECT_TRUE(WaitFor([&] {
