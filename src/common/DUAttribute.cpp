@@ -23,3 +23,10 @@ std::string DUAttribute::getValue(const std::string& name) {
   }
   return {};
 }
+
+std::vector<std::string> DUAttribute::unread() const {
+  std::vector<std::string> names;
+  for (const _attribute& a : list_)
+    if (unread_.count(a.name) != 0) names.push_back(a.name);
+  return names;
+}

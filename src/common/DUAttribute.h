@@ -24,6 +24,9 @@ class DUAttribute {
   std::string getValue(const std::string& name);
 
   const std::vector<_attribute>& attributes() const { return list_; }
+  // The names getValue was never asked for, in document order: attributes
+  // that a reader does not know.
+  std::vector<std::string> unread() const;
 
  private:
   std::set<std::string> unread_;  // names not yet asked for

@@ -3,7 +3,10 @@
 #include <iostream>
 #include <sstream>
 
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include "common/ClientLIB.h"
 #include "dserver/dRequest_t.h"
@@ -12,6 +15,7 @@
 #include "common/DUAttribute.h"
 #include "common/FileUtil.h"
 #include "common/SocketIO.h"
+#include "common/StrX.h"
 #include "common/TarvinoDomParser.h"
 #include "dserver/ServerConfig.h"
 
@@ -37,32 +41,55 @@ int PLOX_t::parse_PLOX(const std::string& path) {
     parse_error = parser.GetLastError();
     return rc;
   }
+  // What the reader passes over or changes is said, one line each: a
+  // member lost to a typo or a repeated id is otherwise found only when its
+  // tables cannot be searched.
+  const auto warn = [&](const std::string& what) {
+    std::cerr << "[WARNING] " << path << ": " << what << std::endl;
+  };
   // The wrapper upper-cases names; members are the elements named exactly
   // "Server", wherever they stand, so ask the document itself.
-  const xercesc::DOMNodeList* servers =
-      parser.GetDocument()->getElementsByTagName(u"Server");
+  xercesc::DOMDocument* document = parser.GetDocument();
+  const xercesc::DOMNodeList* elements = document->getElementsByTagName(u"*");
   int16_t next_id = 1;
-  for (XMLSize_t i = 0; i < servers->getLength(); ++i) {
+  for (XMLSize_t i = 0; i < elements->getLength(); ++i) {
+    auto* element = static_cast<xercesc::DOMElement*>(elements->item(i));
+    if (!xercesc::XMLString::equals(element->getTagName(), u"Server")) {
+      // The root and the elements that hold members are the file's frame.
+      if (element != document->getDocumentElement() &&
+          element->getElementsByTagName(u"Server")->getLength() == 0)
+        warn("the element " + StrX(element->getTagName()).localForm() +
+             " is not a Server element; it is not read as a member");
+      continue;
+    }
     DUAttribute attributes;
-    parser.GetAttributes(servers->item(i), attributes);
+    parser.GetAttributes(element, attributes);
     server_info_t info;
     info.IP_ADDRESS = attributes.getValue("IP_ADDRESS");
     if (info.IP_ADDRESS.empty()) return refuse("IP_ADDRESS", lacks);
     info.PORT = Conversion::StrToInt(attributes.getValue("PORT"));
     if (info.PORT == 0) return refuse("PORT", lacks);
+    const std::string at = "the Server element at IP_ADDRESS " +
+                           info.IP_ADDRESS;
     // The fan-out would connect to the port's low 16 bits: another server.
     if (!IsTcpPort(info.PORT))
-      return refuse("PORT", PortOutOfRange(info.PORT,
-                                           " of the Server element at "
-                                           "IP_ADDRESS " + info.IP_ADDRESS));
+      return refuse("PORT", PortOutOfRange(info.PORT, " of " + at));
     info.DB_NAME = attributes.getValue("DB_NAME");
     if (info.DB_NAME.empty()) return refuse("DB_NAME", lacks);
     info.DB_DESCRIPTION = attributes.getValue("DB_DESCRIPTION");
     if (info.DB_DESCRIPTION.empty()) return refuse("DB_DESCRIPTION", lacks);
-    info.SERVER_ID = static_cast<int16_t>(
-        Conversion::StrToInt(attributes.getValue("SERVER_ID")));
+    const int32_t given =
+        Conversion::StrToInt(attributes.getValue("SERVER_ID"));
+    info.SERVER_ID = static_cast<int16_t>(given);
     if (info.SERVER_ID == 0) info.SERVER_ID = next_id++;
-    members.emplace(info.SERVER_ID, std::move(info));  // the first one stays
+    const std::string named = at + " PORT " + std::to_string(info.PORT);
+    if (given != static_cast<int16_t>(given))
+      warn("SERVER_ID " + std::to_string(given) + " of " + named +
+           " is taken as " + std::to_string(info.SERVER_ID));
+    const int16_t id = info.SERVER_ID;
+    if (!members.emplace(id, std::move(info)).second)  // the first one stays
+      warn(named + " repeats SERVER_ID " + std::to_string(id) +
+           " of an earlier member; it is not read as a member");
   }
   current = members.end();
   return 0;

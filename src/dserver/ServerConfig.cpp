@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "common/Conversion.h"
+#include "common/DUAttribute.h"
 #include "common/FileUtil.h"
 #include "common/IconvString.h"
 #include "common/StrX.h"
@@ -115,7 +116,8 @@ int ApplyRow(ServerConfig& config, const ConfigRow& row,
 struct ConfigElement {
   const char* name;
   bool encoded;  // attribute texts converted from the file's encoding
-  int (ServerConfig::*entries)(const DOMNode* node);
+  int (ServerConfig::*entries)(const DOMNode* node, DUAttribute& attributes);
+  bool has_children;  // its child elements are read (MEMORYDB's sections)
 };
 
 }  // namespace
@@ -140,6 +142,7 @@ int ServerConfig::convert_code_euckr2utf8(const std::string& text,
 }
 
 int ServerConfig::ParseServerConfig(const std::string& fileName) {
+  file_ = fileName;
   std::string raw;
   if (const int read = ReadRegularFile(fileName, raw); read != 0) {
     // errno says nothing of a file refused for its kind.
@@ -205,13 +208,14 @@ int ServerConfig::processServerConfig(const DOMNode* node,
       return kConfigRefused;
     }
     static constexpr ConfigElement kElements[] = {
-        {"SERVER", false, nullptr},
-        {"DATABASE", true, nullptr},
-        {"RESULTSET", false, nullptr},
-        {"ACCESSLIST", false, &ServerConfig::ReadAccessList},
-        {"USERWEIGHTSECTION", false, &ServerConfig::ReadUserWeightSection},
-        {"RETRIEVE", false, nullptr},
-        {"MEMORYDB", false, &ServerConfig::ReadMemorySections},
+        {"SERVER", false, nullptr, false},
+        {"DATABASE", true, nullptr, false},
+        {"RESULTSET", false, nullptr, false},
+        {"ACCESSLIST", false, &ServerConfig::ReadAccessList, false},
+        {"USERWEIGHTSECTION", false, &ServerConfig::ReadUserWeightSection,
+         false},
+        {"RETRIEVE", false, nullptr, false},
+        {"MEMORYDB", false, &ServerConfig::ReadMemorySections, true},
     };
     const ConfigElement* element = nullptr;
     for (const ConfigElement& known : kElements)
@@ -220,23 +224,42 @@ int ServerConfig::processServerConfig(const DOMNode* node,
       std::cout << "bad element name 1-> " << name << std::endl;
       return kConfigRefused;
     }
-    int result = ReadRows(child, element->name,
-                          element->encoded ? encoding : std::string());
+    DUAttribute a;
+    if (element->encoded && !encoding.empty()) {
+      parser->GetAttributes(child, a, encoding);
+    } else {
+      parser->GetAttributes(child, a);
+    }
+    int result = ReadRows(a, element->name);
     if (result == 0 && element->entries != nullptr)
-      result = (this->*element->entries)(child);
+      result = (this->*element->entries)(child, a);
     if (result != 0) return result;
+    WarnUnread(element->name, a);
+    if (!element->has_children) WarnChildElements(child, element->name);
   }
   return 0;
 }
 
-int ServerConfig::ReadRows(const DOMNode* node, const char* element,
-                           const std::string& encoding) {
-  DUAttribute a;
-  if (encoding.empty()) {
-    parser->GetAttributes(node, a);
-  } else {
-    parser->GetAttributes(node, a, encoding);
+// A setting written with a typo (REUS for REUSE) would otherwise be lost in
+// silence, and its default taken: each unknown name gets one line.
+void ServerConfig::WarnUnread(const char* element, const DUAttribute& a) const {
+  for (const std::string& name : a.unread())
+    std::cerr << "[WARNING] " << file_ << ": " << element << " attribute "
+              << name << " is not a setting; it is ignored" << std::endl;
+}
+
+void ServerConfig::WarnChildElements(const DOMNode* node,
+                                     const char* element) const {
+  for (DOMNode* child = node->getFirstChild(); child != nullptr;
+       child = child->getNextSibling()) {
+    if (parser->GetNodeType(child) != DOMNode::ELEMENT_NODE) continue;
+    std::cerr << "[WARNING] " << file_ << ": " << element << " element "
+              << parser->GetNodeName(child)
+              << " is not a setting; it is ignored" << std::endl;
   }
+}
+
+int ServerConfig::ReadRows(DUAttribute& a, const char* element) {
   for (const ConfigRow& row : ConfigRows()) {
     if (std::strcmp(row.element, element) != 0) continue;
     if (int result = ApplyRow(*this, row, a.getValue(row.attribute)))
@@ -245,9 +268,7 @@ int ServerConfig::ReadRows(const DOMNode* node, const char* element,
   return 0;
 }
 
-int ServerConfig::ReadAccessList(const DOMNode* node) {
-  DUAttribute a;
-  parser->GetAttributes(node, a);
+int ServerConfig::ReadAccessList(const DOMNode* /*node*/, DUAttribute& a) {
   std::string ip = Trimmed(a.getValue("IP"), " \t\n");
   if (ip.empty()) return RefuseSetting("ACCESSLIST", "IP");
   bool admin = Conversion::StrToBool(a.getValue("ADMIN"));
@@ -256,9 +277,8 @@ int ServerConfig::ReadAccessList(const DOMNode* node) {
   return 0;
 }
 
-int ServerConfig::ReadUserWeightSection(const DOMNode* node) {
-  DUAttribute a;
-  parser->GetAttributes(node, a);
+int ServerConfig::ReadUserWeightSection(const DOMNode* /*node*/,
+                                        DUAttribute& a) {
   std::string name = Trimmed(a.getValue("NAME"), " \t\n");
   if (name.empty()) {
     std::cout << "User Wegith section - Name doesn't exist" << std::endl;
@@ -270,7 +290,8 @@ int ServerConfig::ReadUserWeightSection(const DOMNode* node) {
   return 0;
 }
 
-int ServerConfig::ReadMemorySections(const DOMNode* node) {
+int ServerConfig::ReadMemorySections(const DOMNode* node,
+                                     DUAttribute& /*attributes*/) {
   for (DOMNode* child = node->getFirstChild(); child != nullptr;
        child = child->getNextSibling()) {
     if (IsSkipped(*parser, child)) continue;
@@ -285,6 +306,7 @@ int ServerConfig::ReadMemorySections(const DOMNode* node) {
     if (MEMORYSECTION.count(name) != 0) continue;
     std::string tables = Trimmed(section.getValue("TARGET_TABLES"), "\t\n");
     std::string schemas = Trimmed(section.getValue("TARGET_SCHEMAS"), "\t\n");
+    WarnUnread("MEMORYSECTION", section);
     memoryGroupList_t group;
     group.kind = tables.empty() ? 1 : 0;
     TrimmingByDelim(tables.empty() ? schemas : tables, ' ', group.names);

@@ -15,6 +15,7 @@
 
 #include <xercesc/dom/DOMNode.hpp>
 
+class DUAttribute;
 class TarvinoDomParser;
 
 struct AccessRight {
@@ -99,16 +100,24 @@ class ServerConfig {
 
  private:
   // The element's rows of the configuration table: 0, or kConfigRefused.
-  int ReadRows(const xercesc::DOMNode* node, const char* element,
-               const std::string& encoding);
-  int ReadAccessList(const xercesc::DOMNode* node);
-  int ReadUserWeightSection(const xercesc::DOMNode* node);
+  int ReadRows(DUAttribute& attributes, const char* element);
+  int ReadAccessList(const xercesc::DOMNode* node, DUAttribute& attributes);
+  int ReadUserWeightSection(const xercesc::DOMNode* node,
+                            DUAttribute& attributes);
   // 0, or 1 after "Invalid MemoryDB Option".
-  int ReadMemorySections(const xercesc::DOMNode* node);
+  int ReadMemorySections(const xercesc::DOMNode* node,
+                         DUAttribute& attributes);
   int CheckRequired() const;
+  // One warning line, on standard error, for each attribute no reader
+  // asked for, and for each child element of an element that has none.
+  void WarnUnread(const char* element, const DUAttribute& attributes) const;
+  void WarnChildElements(const xercesc::DOMNode* node,
+                         const char* element) const;
 
   // The wrapper of the parse in progress; null outside ParseServerConfig.
   TarvinoDomParser* parser = nullptr;
+  // The file being read, named in the warning lines.
+  std::string file_;
 };
 
 // The server's one configuration.

@@ -89,4 +89,45 @@ TEST(DtarvinodMembers, UnusableDirectoryEndsTheStartUp) {
   }
 }
 
+// What the readers of the configuration and of the member directory pass
+// over or change is said once each, on standard error, naming the element.
+TEST(DtarvinodMembers, WhatTheReadersPassOverIsWarned) {
+  ServerFiles files;
+  ASSERT_EQ("", files.dictionary_error());
+  const int first = FreePort(), repeated = FreePort(), cut = FreePort();
+  const std::string plox = files.db() + "/PLOX.xml";
+  WriteText(plox, "<PLOX>" + Member(1, first) +
+                      "<server SERVER_ID=\"5\" IP_ADDRESS=\"127.0.0.1\" "
+                      "PORT=\"7\" DB_NAME=\"n\" DB_DESCRIPTION=\"d\"/>" +
+                      Member(1, repeated) + Member(70000, cut) + "</PLOX>");
+  const std::string config = files.WriteConfig(
+      "<RESULTSET REUS=\"TRUE\"/>"
+      "<RETRIEVE><PRUNING_SIZE>3</PRUNING_SIZE></RETRIEVE>",
+      "DTARVINO", "TIMOUT=\"5\"");
+  RunningServer server(kProgram, config);
+  ASSERT_TRUE(server.ready()) << server.Output();
+  const std::string out = server.Output();
+  for (const std::string& line : {
+           config + ": SERVER attribute TIMOUT is not a setting; it is ignored",
+           config + ": RESULTSET attribute REUS is not a setting; it is ignored",
+           config + ": RETRIEVE element PRUNING_SIZE is not a setting; it is "
+                    "ignored",
+           plox + ": the element server is not a Server element; it is not "
+                  "read as a member",
+           plox + ": the Server element at IP_ADDRESS 127.0.0.1 PORT " +
+               std::to_string(repeated) +
+               " repeats SERVER_ID 1 of an earlier member; it is not read as "
+               "a member",
+           plox + ": SERVER_ID 70000 of the Server element at IP_ADDRESS "
+                  "127.0.0.1 PORT " +
+               std::to_string(cut) + " is taken as 4464",
+       }) {
+    EXPECT_NE(out.find("[WARNING] " + line + "\n"), std::string::npos)
+        << line << "\n" << out;
+  }
+  EXPECT_NE(out.find("# of Distributed Servers = 2\n"), std::string::npos);
+  EXPECT_NE(out.find("  Server [ID=4464]\n"), std::string::npos);
+  EXPECT_EQ(0, server.Interrupt());
+}
+
 }  // namespace
