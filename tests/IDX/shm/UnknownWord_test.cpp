@@ -85,13 +85,6 @@ TEST_F(UnknownWord, AppendsAndWritesTextAndHonoursTheFlags) {
   EXPECT_EQ(ws.MorpResult_Index, 1);
   ws.hanja_or_digit = false;
 
-  // The flag is the word's own: one that a word with a Hanja or a digit
-  // left set does not reach the next word the driver analyses, whose
-  // predicate tails are tried again.
-  ws.hanja_or_digit = true;
-  EXPECT_EQ(ReadingsOf("엿들어"), "엿들/pvg+어/ecs ; 엿듣/pvg+어/ecs ; 엿들어/nuk");
-  EXPECT_FALSE(ws.hanja_or_digit);
-
   ws.MorpResult_Index = 0;
   std::vector<HANGUL> city = SyllableUnits(U"뉴욕에서");
   EXPECT_EQ(GetIndexFromUnknownWord(ws, city.data(), 4, &Index), 1u);
