@@ -19,23 +19,7 @@ check=$top/tests/docs/check_guide_examples.py
 status=0
 python3 "$check" recipe "$top/docs/guide.md" "$bin" "$top" || status=1
 
-demo_out=$(mktemp)
-stop=
-cleanup() {
-  [[ -n "$stop" ]] && bash "$stop"
-  rm -f "$demo_out"
-}
-trap cleanup EXIT
-if ! DEMO_BIN=$bin bash "$top/scripts/demo.sh" --keep >"$demo_out" 2>&1; then
-  cat "$demo_out" >&2
-  exit 1
-fi
-stop=$(sed -n 's/^  stop them:  bash //p' "$demo_out")
-port=$(sed -n 's/^ *export PORT=\([0-9]*\) .*/\1/p' "$demo_out")
-if [[ -z "$stop" || -z "$port" ]]; then
-  echo "demo.sh --keep did not say how to reach or stop its servers:" >&2
-  cat "$demo_out" >&2
-  exit 1
-fi
-python3 "$check" examples "$top/docs/guide.md" "$bin" "$port" || status=1
+source "$top/tests/docs/demo_keep.sh"
+demo_keep "$bin"
+python3 "$check" examples "$top/docs/guide.md" "$bin" "$demo_port" || status=1
 exit "$status"
