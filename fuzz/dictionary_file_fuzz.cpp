@@ -38,7 +38,8 @@ void ReadAs(const uint8_t* data, size_t size, std::size_t node_bytes) {
   if (fp == nullptr) return;
   DicHeaderArray header;
   uint32_t total = 0;
-  if (ReadCheckedDicHeader(fp, header, node_bytes, total) == kDicLoaded) {
+  if (ReadCheckedDicHeader(ProcessDictionaries(), fp, header, node_bytes, total) ==
+      kDicLoaded) {
     for (const DIC_HEADER& h : header) {
       if (h.size == 0) continue;
       // Read as the loader fills its segment (a bucket cut short by the

@@ -40,7 +40,7 @@ struct Indexer {
   }
   ~Indexer() {
     IDX_CloseIDX();
-    InitUserDicHeader();
+    InitUserDicHeader(ProcessDictionaries());
   }
 };
 
