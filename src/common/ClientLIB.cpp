@@ -83,24 +83,31 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
 
 int ClientLIB::Request(std::string kind, const Cparameter_t& request,
                        Cparameter_t& answer, SteadyTime end) {
+  std::string text;
+  if (int status = WriteRequest(kind, request, text, answer)) return status;
+  std::string reply;
+  if (int status = Exchange(std::move(text), reply, answer, end)) return status;
+  return ReadAnswer(kind, std::move(reply), answer);
+}
+
+int ClientLIB::WriteRequest(const std::string& kind,
+                            const Cparameter_t& request, std::string& text,
+                            Cparameter_t& answer) const {
   for (const TableCheck& check : kNeedTables) {
     if (kind == check.kind && request.TABLE_NAME.empty()) {
       if (check.printed) std::puts("parameter error");
       return Fail(answer, kInvalidParameter, 1);
     }
   }
+  Message writer(distributed);
+  writer.body.process = kind;
+  writer.AssembleMessage(request);
+  writer.GetOutdata(text);
+  return 0;
+}
 
-  // Whatever happens below, no message outlives this request.
-  struct Drop {
-    std::unique_ptr<Message>& m;
-    ~Drop() { m.reset(); }
-  } drop{message};
-  message = std::make_unique<Message>(distributed);
-  message->body.process = kind;
-  message->AssembleMessage(request);
-  std::string out_data;
-  message->GetOutdata(out_data);
-
+int ClientLIB::Exchange(std::string text, std::string& reply,
+                        Cparameter_t& answer, SteadyTime end) {
   UniqueFd conn(TCP_Con(host, port, source_address, end));
   if (!conn) {
     int err = errno;
@@ -125,42 +132,58 @@ int ClientLIB::Request(std::string kind, const Cparameter_t& request,
   ReceiveLimits limits = kClientReceive;
   limits.max_body = max_answer_body;
   errno = 0;
-  std::optional<std::string> reply =
-      Exchange_Message(out_data, conn.get(), limits, end);
-  const bool too_large = !reply && errno == EMSGSIZE;
+  std::optional<std::string> received;
+  if (Send_Message(text, conn.get(), end) >= 0) {
+    // The request is not kept while its answer is awaited.
+    std::string().swap(text);
+    received = ReceiveAnswer(conn.get(), limits, end);
+  }
+  const bool too_large = !received && errno == EMSGSIZE;
   conn.reset();
-  out_data.clear();
+  std::string().swap(text);
   std::puts(" free out_data");
   if (too_large) {
     // The server answered; its answer is not one this handle may take in.
     std::puts("Message Size Error..");
     return Fail(answer, kBadAnswer, 4);
   }
-  if (!reply) {
+  if (!received) {
     std::puts("Exchange Message Error..");
     return Fail(answer, kNoAnswer, 3);
   }
+  reply = std::move(*received);
+  return 0;
+}
 
+int ClientLIB::ReadAnswer(const std::string& kind, std::string reply,
+                          Cparameter_t& answer) {
   if (kind == "GET_BULK_DOCUMENTS_FROM_RESULT") {
     std::puts(" ParseBulk -->");
-    ParseBulkResultDocuments(*reply, answer);
+    ParseBulkResultDocuments(reply, answer);
     std::puts(" ParseBulk <--");
-  } else {
-    int parsed = message->ParseMessage(reply->c_str(), "XML_BUFFER");
-    // What the parse read is all that is kept of the answer from here on.
-    reply.reset();
-    if (parsed == 2) {
-      std::puts("ff");
-      return Fail(answer, kVersionRefused, 4);
-    }
-    if (parsed != 0) {
-      std::puts("Message Parsing Error..");
-      return Fail(answer, kBadAnswer, 4);
-    }
-    if (message->TakeParameter(answer) != 0) {
-      std::puts("Get Parameter Error..");
-      return Fail(answer, kNotCopied, 5);
-    }
+    return answer.ERRCODE != 0 ? 6 : 0;
+  }
+  // Whatever happens below, no message outlives this answer.
+  struct Drop {
+    std::unique_ptr<Message>& m;
+    ~Drop() { m.reset(); }
+  } drop{message};
+  message = std::make_unique<Message>(distributed);
+  message->body.process = kind;
+  int parsed = message->ParseMessage(reply.c_str(), "XML_BUFFER");
+  // What the parse read is all that is kept of the answer from here on.
+  std::string().swap(reply);
+  if (parsed == 2) {
+    std::puts("ff");
+    return Fail(answer, kVersionRefused, 4);
+  }
+  if (parsed != 0) {
+    std::puts("Message Parsing Error..");
+    return Fail(answer, kBadAnswer, 4);
+  }
+  if (message->TakeParameter(answer) != 0) {
+    std::puts("Get Parameter Error..");
+    return Fail(answer, kNotCopied, 5);
   }
   return answer.ERRCODE != 0 ? 6 : 0;
 }

@@ -35,6 +35,22 @@ class ClientLIB {
   int Request(std::string kind, const Cparameter_t& request,
               Cparameter_t& answer, SteadyTime end);
 
+  // Request in its three steps, for a caller that writes its texts ahead or
+  // reads answers one at a time. Each returns Request's status for what it
+  // did, with the error in the answer.
+  // Writes the request's message text: 0, or 1 for a kind that needs tables.
+  int WriteRequest(const std::string& kind, const Cparameter_t& request,
+                   std::string& text, Cparameter_t& answer) const;
+  // Sends the text on a new connection and takes in the answer's text: 0, 2
+  // or 3, or 4 for an answer larger than max_answer_body. The text is
+  // released once sent.
+  int Exchange(std::string text, std::string& reply, Cparameter_t& answer,
+               SteadyTime end = kNoEnd);
+  // Reads the answer's text into the answer record: 0, 4, 5 or 6. The text
+  // is released once parsed.
+  int ReadAnswer(const std::string& kind, std::string reply,
+                 Cparameter_t& answer);
+
   static std::string getVersion();
 
   // Reads the synonym dictionary in its line form and expands `query` in

@@ -30,7 +30,7 @@ int DO_dBrowseAllDocuments(const Cparameter_t& request, Cparameter_t& answer) {
     member.server_id = id;
     if (int rc = FillNamedMemberAddress(id, member, answer)) return rc;
     member.request_name = "BROWSE_ALL_DOCUMENTS";
-    member.request = request;
+    member.request = MemberCopy(request);
     member.request.TABLE_NAME = {std::move(table)};
   }
 

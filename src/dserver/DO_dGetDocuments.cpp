@@ -44,7 +44,7 @@ std::vector<dt_Request_t> MemberRequests(
     const std::vector<dset_post_t>& entries, const Cparameter_t& request,
     const std::vector<dSETSTAT_t>& stats) {
   // The client's list is replaced in every member request: copy it once.
-  Cparameter_t shared = request;
+  Cparameter_t shared = MemberCopy(request);
   shared.DOCUMENT.clear();
   std::vector<dt_Request_t> members;
   for (const dset_post_t& entry : entries) {

@@ -16,26 +16,29 @@ int Fail(Cparameter_t& answer, int code, const char* text) {
   return code;
 }
 
-dt_Request_t MemberRequest(const Cparameter_t& request, int32_t server_id,
+// `copy`: the client's request without its query and tables.
+dt_Request_t MemberRequest(const Cparameter_t& copy, int32_t server_id,
                            std::size_t index) {
   dt_Request_t member;
   member.index = static_cast<int32_t>(index);
   member.server_id = server_id;
   member.request_name = "RETRIEVE";
-  member.request = request;
-  member.request.TABLE_NAME.clear();
+  member.request = copy;
   return member;
 }
 
 // The member requests of the tables named in the request: every member for
 // the reserved name, else one per server id in the order of its first table.
+// Each carries the request without its query, which the fan-out holds once.
 int ResolveMembers(const Cparameter_t& request,
                    std::vector<dt_Request_t>& members, Cparameter_t& answer) {
+  Cparameter_t copy = MemberCopy(request);
+  copy.TABLE_NAME.clear();
   for (const std::string& name : request.TABLE_NAME) {
     if (name != kAllTables) continue;
     for (const auto& [id, info] : plox.members) {
       std::cout << "server_id:" << id << std::endl;
-      dt_Request_t member = MemberRequest(request, id, members.size());
+      dt_Request_t member = MemberRequest(copy, id, members.size());
       member.host = info.IP_ADDRESS;
       member.port = info.PORT;
       member.request.TABLE_NAME = {kAllTables};
@@ -52,7 +55,7 @@ int ResolveMembers(const Cparameter_t& request,
                                 return m.server_id == id;
                               });
     if (known == members.end()) {
-      dt_Request_t member = MemberRequest(request, id, members.size());
+      dt_Request_t member = MemberRequest(copy, id, members.size());
       if (int rc = FillNamedMemberAddress(id, member, answer)) return rc;
       members.push_back(std::move(member));
       known = members.end() - 1;
@@ -75,8 +78,8 @@ int DO_dRetrieve(Cparameter_t& request, Cparameter_t& answer) {
   }
   std::vector<dt_Request_t> members;
   if (int rc = ResolveMembers(request, members, answer)) return rc;
-  if (int result;
-      !AskMembersForSearch(members, request, answer, !integrate, result))
+  if (int result; !AskMembersForSearch(members, request, answer, !integrate,
+                                       result, &request.QUERY))
     return result;
 
   if (integrate) {

@@ -25,8 +25,8 @@ int DO_dRetrieveInResult(Cparameter_t& request, Cparameter_t& answer) {
 
   std::vector<dt_Request_t> members =
       SourceSetRequests(source.server_stats, "RETRIEVE_IN_RESULT", request);
-  if (int result;
-      !AskMembersForSearch(members, request, answer, true, result))
+  if (int result; !AskMembersForSearch(members, request, answer, true, result,
+                                       &request.QUERY))
     return result;
   return StoreMergedSet(
       key, members, {method == 0, request.ORDER, "Inserted set_id=", true},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <limits>
 
@@ -12,6 +13,7 @@
 #include "dserver/PLOX_t.h"
 #include "common/TarvinoError.h"
 #include "dserver/dRequest_t.h"
+#include "dserver/ServerConfig.h"
 #include "dserver/set_m.h"
 
 namespace {
@@ -69,9 +71,11 @@ int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
   return 0;
 }
 
-int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer) {
+int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer,
+              std::string* query) {
   std::cout << "########## DO_dRetrieve::retrieve starts..." << std::endl;
-  const int rc = dRequest_t::retrieve(members);
+  const int rc = dRequest_t::retrieve(
+      members, std::chrono::steady_clock::now() + MemberTimeout(), query);
   std::cout << "########## DO_dRetrieve::retrieve ends..." << std::endl;
   if (rc == 0) return 0;
   Fail(answer, -7013, TarvinoError::GetErrorMsg(-7013));
@@ -80,8 +84,8 @@ int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer) {
 
 bool AskMembersAndFold(std::vector<dt_Request_t>& members,
                        const Cparameter_t& request, Cparameter_t& answer,
-                       bool look_again, int& result) {
-  result = RunFanOut(members, answer);
+                       bool look_again, int& result, std::string* query) {
+  result = RunFanOut(members, answer, query);
   if (result != 0 || answer.ERRCODE != 0) return false;
   const int folded = DO_dErrorCheck(members, request, answer);
   return GoOnAfterFold(members, folded, answer, look_again);
@@ -89,8 +93,8 @@ bool AskMembersAndFold(std::vector<dt_Request_t>& members,
 
 bool AskMembersForSearch(std::vector<dt_Request_t>& members,
                          const Cparameter_t& request, Cparameter_t& answer,
-                         bool look_again, int& result) {
-  if (!AskMembersAndFold(members, request, answer, look_again, result))
+                         bool look_again, int& result, std::string* query) {
+  if (!AskMembersAndFold(members, request, answer, look_again, result, query))
     return false;
   return !FailWhenNoMemberAnswered(members, answer);
 }
@@ -100,17 +104,24 @@ int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
   std::string stats;
   ComposeServerStats(members, stats);
   uint64_t total = 0, estimated = 0;
-  answer.EXTENDED_QUERY.clear();
-  for (const dt_Request_t& member : members) {
+  // A member may echo a long query: each echo is held once, in the answer.
+  std::size_t extended = 0;
+  for (const dt_Request_t& member : members)
+    extended += member.response.EXTENDED_QUERY.size() + 64;
+  std::string().swap(answer.EXTENDED_QUERY);
+  answer.EXTENDED_QUERY.reserve(extended);
+  for (dt_Request_t& member : members) {
     total += member.response.TOTAL_DF;
     estimated += member.response.ESTIMATED_TOTAL_DF;
     if (step.print_estimates)
       std::cout << "reqIter->p_out.estimated_total_df="
                 << member.response.ESTIMATED_TOTAL_DF << std::endl;
-    answer.EXTENDED_QUERY += "<Extended_Query server_id=\"" +
-                             std::to_string(member.server_id) + "\">" +
-                             member.response.EXTENDED_QUERY +
-                             "</Extended_Query>";
+    answer.EXTENDED_QUERY += "<Extended_Query server_id=\"";
+    answer.EXTENDED_QUERY += std::to_string(member.server_id);
+    answer.EXTENDED_QUERY += "\">";
+    answer.EXTENDED_QUERY += member.response.EXTENDED_QUERY;
+    answer.EXTENDED_QUERY += "</Extended_Query>";
+    std::string().swap(member.response.EXTENDED_QUERY);
   }
   std::vector<dset_post_t> entries;
   if (step.boolean_merge)

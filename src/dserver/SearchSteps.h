@@ -32,17 +32,20 @@ int FindStoredSet(const std::string& key, Cparameter_t& answer,
 int ReuseStoredSet(const std::string& key, Cparameter_t& answer, bool& reused,
                    const char* label = nullptr);
 
-// Runs the member requests. 0 when every request ran; otherwise -7013 in
-// the answer (some member was never asked, so no result may be complete),
-// returned only when no member was asked at all.
-int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer);
+// Runs the member requests, `query` (when given) being the QUERY of every
+// one (see dRequest_t::retrieve). 0 when every request ran; otherwise -7013
+// in the answer (some member was never asked, so no result may be
+// complete), returned only when no member was asked at all.
+int RunFanOut(std::vector<dt_Request_t>& members, Cparameter_t& answer,
+              std::string* query = nullptr);
 
 // Runs the member requests and folds their errors (`look_again` as in
 // GoOnAfterFold). True: go on with the members' answers. False: the handler
 // ends now and returns `result`, the answer holding any error.
 bool AskMembersAndFold(std::vector<dt_Request_t>& members,
                        const Cparameter_t& request, Cparameter_t& answer,
-                       bool look_again, int& result);
+                       bool look_again, int& result,
+                       std::string* query = nullptr);
 
 // AskMembersAndFold for the searches (RETRIEVE, RETRIEVE_IN_RESULT,
 // SORT_BY_SECTION): members left out for being down or busy must not read as
@@ -51,7 +54,8 @@ bool AskMembersAndFold(std::vector<dt_Request_t>& members,
 // `result` 0, and nothing is stored.
 bool AskMembersForSearch(std::vector<dt_Request_t>& members,
                          const Cparameter_t& request, Cparameter_t& answer,
-                         bool look_again, int& result);
+                         bool look_again, int& result,
+                         std::string* query = nullptr);
 
 // How a search's merged result is made and announced.
 struct StoreStep {
@@ -63,8 +67,9 @@ struct StoreStep {
 
 // Sums the members' totals, merges their hits, stores the set under the key
 // with the server-stats text and answers SET_ID, TOTAL_DF,
-// ESTIMATED_TOTAL_DF and the Extended_Query fragments. Always 0; a store
-// failure is left in the answer.
+// ESTIMATED_TOTAL_DF and the Extended_Query fragments, each member's
+// extended query moved into them. Always 0; a store failure is left in the
+// answer.
 int StoreMergedSet(const std::string& key, std::vector<dt_Request_t>& members,
                    const StoreStep& step, Cparameter_t& answer);
 

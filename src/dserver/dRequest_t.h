@@ -9,6 +9,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "common/SocketIO.h"
@@ -19,16 +20,22 @@ inline constexpr std::size_t MAX_DSERVERS = 256;
 
 class dRequest_t {
  public:
-  // 0 when every request ran; 1 when the list holds more than MAX_DSERVERS
-  // (nothing is sent); otherwise the nonzero result of the thread creation
-  // that failed (the threads started before it are joined, the records after
-  // it keep their empty answers).
+  // 0 when every request ran; 1 when the list holds more than MAX_DSERVERS,
+  // or when the members' texts together would pass the message cap
+  // (kMaxRequestBody), after a line naming the sizes (either way nothing is
+  // sent); otherwise the nonzero result of the thread creation that failed
+  // (the threads started before it are joined, the records after it keep
+  // their empty answers).
   // Every exchange ends by TIMEOUT after the call (MemberTimeout): a member
   // still connecting, answering or sending its hits then has failed with
   // -1007, and the other members' answers stand.
   static int retrieve(std::vector<dt_Request_t>& requests);
-  // The same with the fan-out's end time given.
-  static int retrieve(std::vector<dt_Request_t>& requests, SteadyTime end);
+  // The same with the fan-out's end time given. With `query`, that text is
+  // the QUERY of every member request, held once: each member's text is
+  // written with it, whatever the record's own QUERY holds (left empty by
+  // the builders), and the text comes back unchanged.
+  static int retrieve(std::vector<dt_Request_t>& requests, SteadyTime end,
+                      std::string* query = nullptr);
 };
 
 // The largest member answer the fan-out and the start-up read: the limit of

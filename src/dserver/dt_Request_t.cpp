@@ -51,6 +51,12 @@ int FillMemberAddress(int32_t server_id, dt_Request_t& member) {
   return 0;
 }
 
+Cparameter_t MemberCopy(const Cparameter_t& request) {
+  Cparameter_t copy = request;
+  std::string().swap(copy.QUERY);
+  return copy;
+}
+
 dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
                                int32_t server_id, const char* request_name,
                                const Cparameter_t& request) {
@@ -68,9 +74,10 @@ std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
                                             const Cparameter_t& request) {
   std::vector<dSETSTAT_t> items;
   CheckSetStats(server_stats, items);
+  const Cparameter_t copy = MemberCopy(request);
   std::vector<dt_Request_t> members;
   for (const dSETSTAT_t& item : items)
-    AddMemberRequest(members, item.sid, request_name, request).request.SET_ID =
+    AddMemberRequest(members, item.sid, request_name, copy).request.SET_ID =
         static_cast<uint32_t>(item.set_id);
   return members;
 }

@@ -42,6 +42,11 @@ int FillNamedMemberAddress(int32_t server_id, dt_Request_t& member,
 // empty, so that member's exchange fails.
 int FillMemberAddress(int32_t server_id, dt_Request_t& member);
 
+// The client's request as member requests carry it: all of it but the
+// QUERY, which the fan-out holds once for every member and writes into each
+// member's text (dRequest_t::retrieve).
+Cparameter_t MemberCopy(const Cparameter_t& request);
+
 // Appends a member request {next index, `server_id`, its address,
 // `request_name`, a copy of `request`} and returns it. An id the directory
 // does not know leaves the address empty, so that member's exchange fails
@@ -51,7 +56,8 @@ dt_Request_t& AddMemberRequest(std::vector<dt_Request_t>& members,
                                const Cparameter_t& request);
 
 // One request per member part of a stored set, as its server stats list
-// them, each asking under that part's own set id.
+// them, each asking under that part's own set id; each carries a MemberCopy
+// of the request.
 std::vector<dt_Request_t> SourceSetRequests(const std::string& server_stats,
                                             const char* request_name,
                                             const Cparameter_t& request);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "support/DicGen.h"
 #include "support/Loopback.h"
@@ -26,6 +27,14 @@ std::optional<std::string> Ask(int port, const std::string& body,
 }
 
 int FreePort() { return ListenLoopback().port; }
+
+std::vector<pid_t> ChildProcesses(pid_t parent) {
+  std::ifstream in("/proc/" + std::to_string(parent) + "/task/" +
+                   std::to_string(parent) + "/children");
+  std::vector<pid_t> pids;
+  for (pid_t pid; in >> pid;) pids.push_back(pid);
+  return pids;
+}
 
 ServerFiles::ServerFiles() : port_(FreePort()) {
   ::mkdir((dir_ / "db").c_str(), 0755);

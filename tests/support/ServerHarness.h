@@ -27,6 +27,9 @@ std::optional<std::string> Ask(int port, const std::string& body,
 // A free TCP port on the loopback interface (free when asked).
 int FreePort();
 
+// The running children of a process (a server's request processes).
+std::vector<pid_t> ChildProcesses(pid_t parent);
+
 // The scratch directories and configuration of one server.
 class ServerFiles {
  public:

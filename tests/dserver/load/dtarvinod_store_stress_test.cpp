@@ -36,15 +36,6 @@ int KillsWanted() {
   return text != nullptr ? std::max(1, std::atoi(text)) : 12;
 }
 
-// The request processes of `server` running now.
-std::vector<pid_t> RequestProcesses(pid_t server) {
-  std::ifstream in("/proc/" + std::to_string(server) + "/task/" +
-                   std::to_string(server) + "/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid; in >> pid;) pids.push_back(pid);
-  return pids;
-}
-
 class DtarvinodStoreStress : public DtarvinodWithMembers {
  protected:
   // One search, page and description of `query`. Returns "" when every
@@ -133,7 +124,7 @@ TEST_F(DtarvinodStoreStress, RandomKillsLoseNoAnswerAfterwardsAndNoSet) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
   while (kills < kills_wanted && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
-    const std::vector<pid_t> pids = RequestProcesses(server_->pid());
+    const std::vector<pid_t> pids = ChildProcesses(server_->pid());
     if (pids.empty()) continue;
     if (::kill(pids[rng() % pids.size()], SIGKILL) == 0) ++kills;
   }

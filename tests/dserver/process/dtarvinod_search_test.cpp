@@ -204,4 +204,42 @@ TEST_F(DtarvinodSearch, ASearchAfterAnImportIntoAMemberFindsTheNewDocuments) {
             (std::vector<std::string>{"1:1", "1:2"}));
 }
 
+// One query goes to every member asked. Texts that together pass the
+// message cap are refused before any member is asked; within it, each
+// member is sent the whole query and its echo comes back unchanged.
+TEST_F(DtarvinodSearch, AQueryTooLargeForItsMembersIsRefusedBeforeAnyIsAsked) {
+  MemberStandIn a(MemberFixture(1));
+  std::vector<std::pair<int, MemberStandIn*>> members;
+  for (int id = 1; id <= 256; ++id) members.push_back({id, &a});
+  Start(members);
+
+  // Some 340 KB on the wire, 256 times: past the 64 MiB cap.
+  Cparameter_t search = Search({"_TARVINO_ALL_TABLES_"});
+  search.QUERY = std::string(256 << 10, 'q');
+  const Cparameter_t refused = Ask("RETRIEVE", search);
+  EXPECT_EQ(refused.ERRCODE, -7013);
+  EXPECT_EQ(CountKind(a, "RETRIEVE"), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    return server_->Output().find("# of Requests are over the message size: ") !=
+           std::string::npos;
+  })) << server_->Output();
+
+  // Sixteen of them take some 5.5 MB.
+  search.TABLE_NAME.clear();
+  std::string echoes;
+  for (int id = 1; id <= 16; ++id) {
+    search.TABLE_NAME.push_back(std::to_string(id) + ".t1");
+    echoes += "<Extended_Query server_id=\"" + std::to_string(id) + "\">" +
+              search.QUERY + "</Extended_Query>";
+  }
+  const Cparameter_t answered = Ask("RETRIEVE", search);
+  ASSERT_EQ(answered.ERRCODE, 0) << answered.ERRMSG;
+  EXPECT_TRUE(answered.EXTENDED_QUERY == echoes);
+  int whole = 0;
+  for (const std::string& line : a.LogLines())
+    whole += line.find("\"kind\": \"RETRIEVE\"") != std::string::npos &&
+             line.find(search.QUERY) != std::string::npos;
+  EXPECT_EQ(whole, 16);
+}
+
 }  // namespace
