@@ -47,6 +47,10 @@ int Close() {
 
 namespace {
 
+// The size from which a request process's allocations are mappings of
+// their own.
+constexpr int kLargeBlock = 1 << 20;
+
 // "ERROR" for an answer with an error, else the kind and "_RESPONSE".
 std::string ReplyName(const std::string& kind, const Cparameter_t& answer) {
   if (answer.ERRCODE != 0) return "ERROR";
@@ -203,6 +207,11 @@ void child_main(int connfd) {
   // this process give.
   HoldStopSignals();
   child_log_write_received(pid, *text);
+  // A large request passes through several large buffers one after another
+  // (its text, its record, member texts and answers, the answer's text),
+  // some in the fan-out's threads: each goes back to the system when freed,
+  // instead of staying resident in a heap or a thread's arena.
+  ::mallopt(M_MMAP_THRESHOLD, kLargeBlock);
 
   std::string out;
   if (init != 0 && !IDX_DictionaryLockBusy().empty()) {
