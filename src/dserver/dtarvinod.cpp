@@ -422,7 +422,23 @@ int initiallize() {
   dsetm = std::make_unique<set_m>(config.NAME, config.DIRECTORY,
                                   static_cast<unsigned>(config.SET_SIZE), true);
   SetDBStart how = SetDBStart::kOpened;
-  if (int result = dsetm->StartSetDB(config.REUSE, &how); result != 0) {
+  const int result = dsetm->StartSetDB(config.REUSE, &how);
+  const set_m::Renewal& renewal = dsetm->renewal();
+  if (result != 0 && how == SetDBStart::kRenewed) {
+    std::cout << "[ERROR] The result-set store " << renewal.why << "; ";
+    if (renewal.unknown_ids != 0) {
+      std::cout << "no new store is made, since the set ids given out cannot "
+                   "be established ("
+                << dsetm->reserve_path() << ": "
+                << set_m::err_msg(renewal.unknown_ids) << ")";
+    } else {
+      std::cout << "a new store cannot be made beside it ("
+                << set_m::err_msg(renewal.failed) << ")";
+    }
+    std::cout << "; it is kept as it is" << std::endl;
+    return result;
+  }
+  if (result != 0) {
     std::cout << set_m::err_msg(result) << std::endl;
     return result;
   }
@@ -432,11 +448,8 @@ int initiallize() {
               << std::endl;
   }
   if (how == SetDBStart::kRenewed) {
-    const set_m::Renewal& renewal = dsetm->renewal();
-    std::cout << "[WARNING] The result-set store cannot be recovered for lack "
-                 "of room ("
-              << set_m::err_msg(renewal.reason)
-              << "); a new, empty store was made, its set ids going on past "
+    std::cout << "[WARNING] The result-set store " << renewal.why
+              << "; a new, empty store was made, its set ids going on past "
               << renewal.last_number << std::endl;
   }
   if (how == SetDBStart::kConverted) {

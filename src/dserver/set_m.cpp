@@ -354,6 +354,56 @@ int WriteSmallFile(const std::string& path, const char* text) {
   return 0;
 }
 
+// The id-reservation file's value: 0, the system's code, or EBADMSG for a
+// record that is not whole.
+int ReadIdReserve(const std::string& path, unsigned& through) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return errno;
+  unsigned char bytes[kSetIdReserveSize + 1];
+  const ssize_t n = ::pread(fd.get(), bytes, sizeof bytes, 0);
+  if (n < 0) return errno;
+  SetIdReserve r;
+  if (!DecodeSetIdReserve({bytes, static_cast<std::size_t>(n)}, r))
+    return EBADMSG;
+  through = r.reserved_through;
+  return 0;
+}
+
+// Writes the id-reservation file in place and syncs it before any id of the
+// block is given out. In place, because a full disk still lets a file's
+// existing bytes be written; one record of 12 bytes at offset 0 lies in one
+// sector, and a torn one would fail its check.
+int WriteIdReserve(const std::string& path, unsigned through) {
+  bool made = false;
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd && errno == ENOENT) {
+    fd.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    made = true;
+  }
+  if (!fd) return errno;
+  const std::string bytes = EncodeSetIdReserve(SetIdReserve{through});
+  ssize_t n = 0;
+  do {
+    n = ::pwrite(fd.get(), bytes.data(), bytes.size(), 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return errno;
+  if (static_cast<std::size_t>(n) != bytes.size()) return EIO;
+  if (::fdatasync(fd.get()) != 0) return errno;
+  if (made) {
+    // The new name must last as long as the record.
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir_fd || ::fsync(dir_fd.get()) != 0) return errno;
+  }
+  return 0;
+}
+
+// Beside the store's directory while a renewal runs: the new store as it is
+// made, then the old one until it is removed.
+constexpr const char* kNewSuffix = ".new";
+constexpr const char* kOldSuffix = ".old";
+
 // The engine owns 200 codes from its lowest one up.
 bool IsEngineCode(int code) {
   return code >= DB_BUFFER_SMALL && code < DB_BUFFER_SMALL + 200;
@@ -375,7 +425,8 @@ set_m::set_m(const std::string& name, const std::string& directory,
              unsigned set_size, bool writable)
     : set_db_t(name, directory),
       writable_(writable),
-      lock_file_(home + "/" + kLockFileName) {
+      lock_file_(home + "/" + kLockFileName),
+      reserve_path_(home + ".ids") {
   (void)set_size;  // raised to 1000000 at least and never read
 }
 
@@ -627,6 +678,10 @@ int set_m::CloseHandles(uint32_t db_flags) {
 int set_m::DestroySetDB() {
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
+  return RemoveTree(abs);
+}
+
+int set_m::RemoveTree(const std::string& abs) {
   // The directory's absence says there is no store (ENOENT). The environment
   // is not joined to find out: one that a dead process left with a latch held
   // could keep the join waiting.
@@ -665,22 +720,58 @@ int set_m::ClearSetDB() {
 
 int set_m::StartSetDB(bool reuse, SetDBStart* how) {
   if (how != nullptr) *how = SetDBStart::kOpened;
+  std::string abs;
+  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
   if (!reuse) {
+    // An unfinished renewal's stores go with the old one.
+    for (const char* suffix : {kNewSuffix, kOldSuffix})
+      if (const int rc = RemoveTree(abs + suffix); rc != 0 && rc != ENOENT)
+        return rc;
     if (const int rc = DestroySetDB(); rc != 0 && rc != ENOENT) return rc;
     if (const int rc = CreateSetDB(); rc != 0) return rc;
     return OpenSetDB();
   }
-  std::string abs;
-  if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
+  if (const int rc = FinishRenewal(abs); rc != 0) return rc;
   struct stat st;
   if (::stat(abs.c_str(), &st) != 0) {
     if (errno != ENOENT) return errno;
-    if (const int rc = CreateSetDB(); rc != 0) return rc;
-    return OpenSetDB();
+    // The directory's store has gone, perhaps after giving out ids: the new
+    // one goes on past them. A directory that never had one has no
+    // reservations either.
+    unsigned last = 0;
+    if (const int rc = ReadIdReserve(reserve_path_, last);
+        rc != 0 && rc != ENOENT) {
+      if (how != nullptr) *how = SetDBStart::kRenewed;
+      renewal_ = Renewal{"is missing", 0, rc, 0};
+      return rc;
+    }
+    return MakeAnew(abs, last);
   }
   const int rc = OpenExisting(abs, how);
-  if (rc != ENOSPC && rc != EDQUOT) return rc;
-  return Renew(abs, rc, how);
+  if (rc == ENOSPC || rc == EDQUOT)
+    return Renew(abs,
+                 "cannot be recovered for lack of room (" + err_msg(rc) + ")",
+                 how);
+  if (rc != 0) return rc;
+  // A store made for every id its counters hold, so the ids given out are
+  // known whatever becomes of the store.
+  if (std::string lacks = Lacks(); !lacks.empty()) {
+    CloseSetDB();
+    return Renew(abs, "has no " + lacks, how);
+  }
+  unsigned last = 0;
+  if (get_cur_setnumber(last) == 0) ReserveNumber(last);
+  return 0;
+}
+
+std::string set_m::Lacks() {
+  struct stat st;
+  if (::stat((home + "/" + kLockFileName).c_str(), &st) != 0) return kLockFileName;
+  for (const char* counter : {kCurSetNumber, kCheckPoint, kTimeSequence}) {
+    unsigned value = 0;
+    if (GetCounter(counter, value) == DB_NOTFOUND) return "counters";
+  }
+  return "";
 }
 
 int set_m::OpenExisting(const std::string& abs, SetDBStart* how) {
@@ -696,15 +787,92 @@ int set_m::OpenExisting(const std::string& abs, SetDBStart* how) {
   return RecoverSetDB();
 }
 
-int set_m::Renew(const std::string& abs, int reason, SetDBStart* how) {
+int set_m::Renew(const std::string& abs, std::string why, SetDBStart* how) {
   if (how != nullptr) *how = SetDBStart::kRenewed;
-  renewal_ = Renewal{reason, ReadLastSetNumber(abs + "/" + set_name)};
+  renewal_ = Renewal{std::move(why)};
   // What the failed opening made is given up unused.
   AbandonHandles();
-  if (const int rc = DestroySetDB(); rc != 0) return rc;
-  if (const int rc = CreateSetDB(); rc != 0) return rc;
-  if (const int rc = OpenSetDB(); rc != 0) return rc;
-  return ContinueNumbering(renewal_.last_number);
+  // Sets acknowledged since the last checkpoint may live in the log alone,
+  // which the old database file does not show: only the reservations tell
+  // the last id given out, and without them nothing is guessed.
+  unsigned last = 0;
+  if (const int rc = ReadIdReserve(reserve_path_, last); rc != 0) {
+    renewal_.unknown_ids = rc;
+    return rc;
+  }
+  last = std::max(last, ReadLastSetNumber(abs + "/" + set_name));
+  renewal_.last_number = last;
+  const int rc = MakeAnew(abs, last);
+  renewal_.failed = rc;
+  return rc;
+}
+
+int set_m::MakeAnew(const std::string& abs, unsigned last) {
+  const std::string fresh = abs + kNewSuffix;
+  const std::string old = abs + kOldSuffix;
+  if (const int rc = RemoveTree(fresh); rc != 0 && rc != ENOENT) return rc;
+  int rc = 0;
+  {
+    // The life-cycle calls work on `home`: for a while it names the new one.
+    const std::string kept = std::exchange(home, fresh);
+    rc = CreateSetDB();
+    if (rc == 0) rc = OpenSetDB();
+    if (rc == 0) rc = ContinueNumbering(last);
+    if (rc == 0) {
+      rc = CloseSetDB();
+    } else {
+      AbandonHandles();
+    }
+    home = kept;
+  }
+  if (rc == 0 && ::rename(abs.c_str(), old.c_str()) != 0 && errno != ENOENT)
+    rc = errno;
+  if (rc == 0 && ::rename(fresh.c_str(), abs.c_str()) != 0) {
+    rc = errno;
+    ::rename(old.c_str(), abs.c_str());
+  }
+  if (rc != 0) {
+    RemoveTree(fresh);
+    return rc;
+  }
+  // A removal that fails is done by the next start.
+  RemoveTree(old);
+  if (rc = OpenSetDB(); rc != 0) return rc;
+  reserved_ = 0;
+  ReserveNumber(last);
+  return 0;
+}
+
+int set_m::FinishRenewal(const std::string& abs) {
+  const std::string old = abs + kOldSuffix;
+  struct stat st;
+  if (::stat(old.c_str(), &st) == 0) {
+    // Set aside for a new store that never took its place: it is put back.
+    if (::stat(abs.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno;
+      if (::rename(old.c_str(), abs.c_str()) != 0) return errno;
+    } else if (const int rc = RemoveTree(old); rc != 0) {
+      return rc;
+    }
+  }
+  if (const int rc = RemoveTree(abs + kNewSuffix); rc != 0 && rc != ENOENT)
+    return rc;
+  return 0;
+}
+
+int set_m::ReserveNumber(unsigned number) {
+  if (number <= reserved_) return 0;
+  unsigned on_file = 0;
+  if (ReadIdReserve(reserve_path_, on_file) == 0 && number <= on_file) {
+    reserved_ = on_file;
+    return 0;
+  }
+  // A file missing or damaged is written anew: this store's numbers are past
+  // every reservation made before it, as a renewal goes on past them.
+  const unsigned through = SetIdBlockEnd(number);
+  if (const int rc = WriteIdReserve(reserve_path_, through); rc != 0) return rc;
+  reserved_ = through;
+  return 0;
 }
 
 int set_m::ContinueNumbering(unsigned last) {

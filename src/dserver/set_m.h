@@ -40,7 +40,7 @@ enum class SetDBStart {
   kOpened,     // joined as it was (or made new)
   kRecovered,  // a dead process had left it inconsistent
   kConverted,  // made by an older build as a Concurrent Data Store
-  kRenewed,    // could not be recovered for lack of room: made anew, empty
+  kRenewed,    // unrecoverable for lack of room, or not whole: made anew, empty
 };
 
 class set_m : public set_db_t {
@@ -70,16 +70,23 @@ class set_m : public set_db_t {
   // instead of joined, and one that an older build made as a Concurrent Data
   // Store is converted (its regions made anew, every set kept); `how` (when
   // given) tells which happened.
-  // A store that cannot be recovered for lack of room is destroyed and made
-  // anew, empty, its set numbers going on past the last one its database
-  // file shows (a result-set store is a cache: the server's availability
-  // comes first); renewal() tells why and from where.
+  // A store that cannot be recovered for lack of room, or that lacks its lock
+  // file or its counters, is renewed: a new, empty store is made beside it and
+  // takes its place only once it is whole, its set numbers going on past every
+  // one the directory's store has given out (the id-reservation file). A
+  // renewal that cannot be made leaves the old store as it was and fails the
+  // start, as does one where the ids given out cannot be established; with
+  // `how` kRenewed, renewal() tells why and from where either way.
   int StartSetDB(bool reuse, SetDBStart* how = nullptr);
   struct Renewal {
-    int reason = 0;            // the failed recovery's code
-    unsigned last_number = 0;  // the old store's last set number, 0 if unread
+    std::string why;           // why the old store could not serve, as it says
+    unsigned last_number = 0;  // new set numbers go on past this one
+    int unknown_ids = 0;  // the id-reservation file's failure: nothing was made
+    int failed = 0;       // the new store's failure: the old one was kept
   };
   const Renewal& renewal() const { return renewal_; }
+  // The id-reservation file, beside the store's directory.
+  const std::string& reserve_path() const { return reserve_path_; }
 
   // After a process that used the open store died: 0 when the environment is
   // consistent (the engine has released the dead process's locks and rolled
@@ -169,8 +176,24 @@ class set_m : public set_db_t {
   void SetAsideHandles();
   // Opens an existing store at start-up, recovering it when it must be.
   int OpenExisting(const std::string& abs, SetDBStart* how);
-  // Makes the store anew after a recovery that failed with `reason`.
-  int Renew(const std::string& abs, int reason, SetDBStart* how);
+  // Makes the store anew (see StartSetDB) because of `why`.
+  int Renew(const std::string& abs, std::string why, SetDBStart* how);
+  // Makes a store whose numbers go on past `last` beside the one at `abs`
+  // (if any) and puts it in its place; the old one stays until then.
+  int MakeAnew(const std::string& abs, unsigned last);
+  // What a renewal stopped part-way left at `abs`: the old store back in
+  // its place, or gone if the new one took it.
+  int FinishRenewal(const std::string& abs);
+  // Removes a store's directory tree: 2 (ENOENT) when there is none, -8004
+  // when a removal fails.
+  int RemoveTree(const std::string& abs);
+  // Empty when the open store has its lock file and its counters, else what
+  // it lacks.
+  std::string Lacks();
+  // Makes sure set numbers up to `number` are reserved in the
+  // id-reservation file, writing a new block's end there (synced) when they
+  // are not.
+  int ReserveNumber(unsigned number);
   // Makes the next new set's number `last` + 1.
   int ContinueNumbering(unsigned last);
   // Opens the environment (joining, or making it with `flags`) and its tables.
@@ -195,6 +218,8 @@ class set_m : public set_db_t {
   StoreLockFile lock_file_;  // this process's descriptor of _SET_LOCK_FILE
   pid_t opener_ = 0;
   Renewal renewal_;
+  std::string reserve_path_;
+  unsigned reserved_ = 0;  // known reserved so far; the file may say more
 };
 
 // The server's store, opened by the parent at start-up and inherited by

@@ -134,6 +134,8 @@ int set_m::Set_insert(const std::string& set_key,
       return false;
     set_number = recno;
     WriteDone(writes);
+    // Reserved, and synced, before the id can be acknowledged.
+    if (!refresh && ReserveNumber(recno) != 0) return false;
 
     const std::string meta_key_bytes = EncodeSetU32(recno);
     DBT meta_key = SetDbt(meta_key_bytes);

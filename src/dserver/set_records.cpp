@@ -1,11 +1,19 @@
 #include "dserver/set_records.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "common/LittleEndian.h"
 
 static_assert(kSetQueryRecordSize == 4 * sizeof(uint32_t));
 static_assert(kSetMetaHeadSize == 6 * sizeof(uint32_t));
+// Magic, value, and the value's complement as its check.
+static_assert(kSetIdReserveSize == 4 + 2 * sizeof(uint32_t));
+
+namespace {
+constexpr unsigned char kSetIdMagic[4] = {'S', 'I', 'D', 'R'};
+}  // namespace
 
 std::string EncodeSetQueryRecord(const SetQueryRecord& r) {
   std::string out;
@@ -80,4 +88,30 @@ bool DecodeSetU32(std::span<const unsigned char> bytes, uint32_t& v) {
   if (bytes.size() < 4) return false;
   v = GetLe32(bytes.data());
   return true;
+}
+
+std::string EncodeSetIdReserve(const SetIdReserve& r) {
+  std::string out(reinterpret_cast<const char*>(kSetIdMagic),
+                  sizeof kSetIdMagic);
+  PutLe32(out, r.reserved_through);
+  PutLe32(out, ~r.reserved_through);
+  return out;
+}
+
+bool DecodeSetIdReserve(std::span<const unsigned char> bytes,
+                        SetIdReserve& r) {
+  if (bytes.size() != kSetIdReserveSize ||
+      !std::equal(std::begin(kSetIdMagic), std::end(kSetIdMagic), bytes.data()))
+    return false;
+  const uint32_t value = GetLe32(bytes.data() + 4);
+  if (GetLe32(bytes.data() + 8) != static_cast<uint32_t>(~value)) return false;
+  r.reserved_through = value;
+  return true;
+}
+
+uint32_t SetIdBlockEnd(uint32_t number) {
+  const uint64_t end =
+      (uint64_t{number} + kSetIdBlock - 1) / kSetIdBlock * kSetIdBlock;
+  return static_cast<uint32_t>(
+      std::min<uint64_t>(end, std::numeric_limits<uint32_t>::max()));
 }

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "common/TarvinoError.h"
 #include "dserver/dset_post_t.h"
@@ -104,6 +106,72 @@ TEST(SetRecords, MetaRecordRoundTripsAndRejectsLengthsPastTheRecord) {
                      {"length past the record", huge_length}};
   for (const Bad& b : bad)
     EXPECT_FALSE(DecodeSetMetaRecord(SetBytes(b.bytes), back)) << b.what;
+}
+
+TEST(SetRecords, IdReservationIsTwelveBytesWithItsCheck) {
+  const std::string bytes = EncodeSetIdReserve({0x01020304});
+  EXPECT_EQ(bytes, std::string("SIDR\x04\x03\x02\x01\xfb\xfc\xfd\xfe", 12));
+  SetIdReserve back;
+  ASSERT_TRUE(DecodeSetIdReserve(SetBytes(bytes), back));
+  EXPECT_EQ(back.reserved_through, 0x01020304u);
+
+  std::string torn = bytes;
+  torn[4] = '\x05';  // the value changed, its check not
+  std::string magic = bytes;
+  magic[0] = 's';
+  const std::pair<const char*, std::string> bad[] = {
+      {"torn", torn}, {"other magic", magic}, {"short", bytes.substr(0, 11)},
+      {"long", bytes + '\0'}, {"empty", ""}};
+  for (const auto& [what, b] : bad)
+    EXPECT_FALSE(DecodeSetIdReserve(SetBytes(b), back)) << what;
+
+  EXPECT_EQ(SetIdBlockEnd(0), 0u);
+  EXPECT_EQ(SetIdBlockEnd(1), kSetIdBlock);
+  EXPECT_EQ(SetIdBlockEnd(kSetIdBlock), kSetIdBlock);
+  EXPECT_EQ(SetIdBlockEnd(kSetIdBlock + 1), 2 * kSetIdBlock);
+  EXPECT_EQ(SetIdBlockEnd(0xffffffffu), 0xffffffffu);
+}
+
+// A new id is reserved in the file, block by block, before it is given out;
+// a store made where the directory's store has gone goes on past every
+// reserved id, and one that cannot tell them is not made.
+TEST(SetDb, IdsAreReservedAndANewStoreGoesOnPastThem) {
+  TempDir dir;
+  const std::string ids = dir.str() + "/set.ids";
+  const auto reserved = [&ids] {
+    std::ifstream in(ids, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    SetIdReserve r;
+    return DecodeSetIdReserve(SetBytes(bytes), r) ? r.reserved_through : 0;
+  };
+  {
+    set_m store("TEST", dir.str(), 0, true);
+    ASSERT_EQ(store.StartSetDB(true), 0);
+    EXPECT_EQ(store.reserve_path(), ids);
+    unsigned id = 0;
+    ASSERT_EQ(store.Set_insert("a", "", 1, MakeEntries(1, 2), "", "", id), 0);
+    EXPECT_EQ(id, 1u);
+    EXPECT_EQ(reserved(), kSetIdBlock);
+    ASSERT_EQ(store.CloseSetDB(), 0);
+  }
+  std::filesystem::remove_all(dir.str() + "/set");
+  {
+    set_m store("TEST", dir.str(), 0, true);
+    ASSERT_EQ(store.StartSetDB(true), 0);
+    unsigned id = 0;
+    ASSERT_EQ(store.Set_insert("b", "", 1, MakeEntries(2, 2), "", "", id), 0);
+    EXPECT_EQ(id, kSetIdBlock + 1);
+    EXPECT_EQ(reserved(), 2 * kSetIdBlock);
+    ASSERT_EQ(store.CloseSetDB(), 0);
+  }
+  std::filesystem::remove_all(dir.str() + "/set");
+  std::ofstream(ids, std::ios::binary | std::ios::trunc) << "SIDR\x01";
+  set_m store("TEST", dir.str(), 0, true);
+  SetDBStart how = SetDBStart::kOpened;
+  EXPECT_EQ(store.StartSetDB(true, &how), EBADMSG);
+  EXPECT_EQ(how, SetDBStart::kRenewed);
+  EXPECT_EQ(store.renewal().unknown_ids, EBADMSG);
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/set"));
 }
 
 TEST(SetDb, HomeAndAbsolutePaths) {

@@ -8,6 +8,7 @@
 #include <db.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/UniqueFd.h"
 #include "dserver/member_fixture.h"
 #include "dserver/process/member_servers.h"
 #include "dserver/set_m.h"
+#include "dserver/set_records.h"
 
 namespace {
 
@@ -98,6 +101,23 @@ class DtarvinodFullDisk : public DtarvinodWithMembers {
   void Restart(const std::string& config = kReuse) {
     server_ = std::make_unique<RunningServer>(
         BinPath("dtarvinod"), files_.WriteConfig(config));
+  }
+  // A restart that may fail: true when it serves, false when it ended
+  // with status 1.
+  bool RestartMayFail() {
+    server_ = std::make_unique<RunningServer>(
+        BinPath("dtarvinod"), files_.WriteConfig(kReuse),
+        std::vector<std::string>{}, "dtravino");
+    const std::string stat = "/proc/" + std::to_string(server_->pid()) + "/stat";
+    EXPECT_TRUE(WaitFor([&] {
+      std::string pid, name, state;
+      std::ifstream(stat) >> pid >> name >> state;
+      return server_->Output().find("listenfd : ") != std::string::npos ||
+             state == "Z";
+    })) << server_->Output();
+    if (server_->Output().find("listenfd : ") != std::string::npos) return true;
+    EXPECT_EQ(server_->WaitExit(), 1) << server_->Output();
+    return false;
   }
 
   Cparameter_t Find(unsigned k) {
@@ -275,13 +295,81 @@ TEST_F(DtarvinodFullDisk, AFailedStoreIsRecoveredAndAStopEndsIt) {
   ExpectStop();
 }
 
-// A store whose regions must be made anew where there is no room for them:
-// the restart says so in one line and comes up with a new, empty store
-// whose set ids go on past the old ones.
-TEST_F(DtarvinodFullDisk, AStoreWithNoRoomToRecoverIsMadeAnew) {
+// The engine's failure on a full disk, after sets were stored since the last
+// clean start, and a recovery that finds no room; stopped, some room given
+// back and restarted: whether the store is recovered or made anew, an id
+// given out before names its own set or none, and no new set takes one.
+TEST_F(DtarvinodFullDisk, NoIdIsGivenOutTwiceWhateverBecomesOfTheStore) {
+  StartMembers();
+  Make(0, 10);
+  ExpectStop();
+  Restart();
+  ASSERT_TRUE(server_->ready()) << server_->Output();
+  // Since the clean start: in the log and the shared cache alone.
+  Make(10, 40);
+
+  const std::string home = files_.db() + "/set";
+  FailEnvironment(home);
+  // The regions' room stays taken when the recovery removes them, as while
+  // a program keeps the disk full.
+  std::vector<UniqueFd> regions;
+  for (const auto& entry : std::filesystem::directory_iterator(home))
+    if (entry.path().filename().string().rfind("__db.", 0) == 0)
+      regions.emplace_back(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC));
+  Fill(filler_);
+  const Cparameter_t found = Find(100);
+  if (found.ERRCODE == 0) sets_[found.SET_ID] = 100;
+  EXPECT_TRUE(WaitFor([&] {
+    Find(101);
+    return server_->Output().find("cannot be recovered: " +
+                                  set_m::err_msg(ENOSPC)) != std::string::npos;
+  })) << server_->Output();
+  EXPECT_EQ(server_->Interrupt(kPatience, SIGTERM), 1) << server_->Output();
+
+  // Some room given back, less than the regions take.
+  const off_t filled = static_cast<off_t>(std::filesystem::file_size(filler_));
+  ASSERT_EQ(::truncate(filler_.c_str(), filled - (512 << 10)), 0);
+  std::string path = "recovered";
+  bool all_kept = true;
+  if (!RestartMayFail()) {
+    // No room for a new store beside the old: the old is kept, whole.
+    path = "kept, then recovered with room";
+    EXPECT_NE(server_->Output().find("; it is kept as it is\n"),
+              std::string::npos)
+        << server_->Output();
+    regions.clear();
+    ASSERT_EQ(::unlink(filler_.c_str()), 0);
+    Restart();
+    ASSERT_TRUE(server_->ready()) << server_->Output();
+  } else if (server_->Output().find("a new, empty store was made") !=
+             std::string::npos) {
+    path = "made anew";
+    all_kept = false;
+  }
+  std::cout << "the restart's store: " << path << std::endl;
+  if (all_kept) ExpectSetsKept();
+  for (const auto& [id, k] : sets_) {
+    // Its own set, or none.
+    Cparameter_t ask;
+    ask.SET_ID = id;
+    if (Ask("GET_SET_INFO", ask).ERRCODE == -8103) continue;
+    EXPECT_EQ(Read(id, k), "") << "set " << id;
+  }
+  regions.clear();
+  ::unlink(filler_.c_str());
+  ExpectNewSetStored(200);
+  ExpectNewSetStored(201);
+  ExpectStop();
+}
+
+// A store that cannot be recovered for lack of room, where no new one fits
+// beside it either: the start fails in one line and the old store stays
+// whole; a later start with room recovers every set and stores new ones.
+TEST_F(DtarvinodFullDisk, ARenewalWithoutRoomKeepsTheOldStore) {
   StartMembers();
   Make(0, 5);
   // Some larger sets, so that the old store holds more than its regions.
+  const std::string home = files_.db() + "/set";
   {
     set_m store("sample", files_.db(), 0, true);
     ASSERT_EQ(server_->Interrupt(), 0);
@@ -292,32 +380,84 @@ TEST_F(DtarvinodFullDisk, AStoreWithNoRoomToRecoverIsMadeAnew) {
       ASSERT_EQ(store.Set_insert("large" + std::to_string(i), "", 1, entries,
                                  "", "", id),
                 0);
-      sets_[id] = 0;
     }
     ASSERT_EQ(store.CloseSetDB(), 0);
   }
-  const unsigned last = sets_.rbegin()->first;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(files_.db() + "/set"))
-    if (entry.path().filename().string().rfind("__db.", 0) == 0)
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("__db.", 0) == 0)
       std::filesystem::remove(entry.path());
-  Fill(filler_);
+    else
+      files.push_back(entry.path().string());
+  }
+  // Room for the pid file, none for a store.
+  Fill(filler_, 64 << 10);
 
-  Restart();
-  ASSERT_TRUE(server_->ready()) << server_->Output();
+  ASSERT_FALSE(RestartMayFail());
   const std::string line =
-      "[WARNING] The result-set store cannot be recovered for lack of room "
-      "(No space left on device); a new, empty store was made, its set ids "
-      "going on past " +
-      std::to_string(last) + "\n";
+      "[ERROR] The result-set store cannot be recovered for lack of room "
+      "(No space left on device); a new store cannot be made beside it (";
   EXPECT_NE(server_->Output().find(line), std::string::npos)
       << server_->Output();
-  Cparameter_t ask;
-  ask.SET_ID = last;
-  EXPECT_EQ(Ask("GET_SET_INFO", ask).ERRCODE, -8103);
+  for (const std::string& file : files) EXPECT_TRUE(Exists(file)) << file;
+  EXPECT_FALSE(Exists(home + ".new"));
+  EXPECT_FALSE(Exists(home + ".old"));
+
+  ASSERT_EQ(::unlink(filler_.c_str()), 0);
+  Restart();
+  ASSERT_TRUE(server_->ready()) << server_->Output();
+  ExpectSetsKept();
   ExpectNewSetStored(20);
-  EXPECT_EQ(sets_.rbegin()->first, last + 1);
   ExpectStop();
+}
+
+// A store that has lost its lock file, or its counters, is made anew, its
+// set ids going on past every one given out; when the id-reservation file
+// cannot tell them, the start fails and the store is kept.
+TEST_F(DtarvinodFullDisk, AStoreThatIsNotWholeIsMadeAnewPastEveryId) {
+  StartMembers();
+  Make(0, 5);
+  const std::string home = files_.db() + "/set";
+  const std::string ids = home + ".ids";
+  ExpectStop();
+  struct Case {
+    const char* what;
+    std::string lost;
+  } cases[] = {{"_SET_LOCK_FILE", home + "/_SET_LOCK_FILE"},
+               {"counters", home + "/sample.SET"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(c.lost);
+    std::filesystem::copy_file(ids, ids + ".kept");
+    // Without the reservations the old store is kept as it is.
+    std::filesystem::remove(ids);
+    ASSERT_FALSE(RestartMayFail());
+    EXPECT_NE(server_->Output().find(
+                  "[ERROR] The result-set store has no " + std::string(c.what) +
+                  "; no new store is made, since the set ids given out cannot "
+                  "be established (" + ids + ": " + set_m::err_msg(ENOENT) +
+                  "); it is kept as it is\n"),
+              std::string::npos)
+        << server_->Output();
+    std::filesystem::rename(ids + ".kept", ids);
+
+    const unsigned last = sets_.rbegin()->first;
+    Restart();
+    ASSERT_TRUE(server_->ready()) << server_->Output();
+    EXPECT_NE(server_->Output().find("[WARNING] The result-set store has no " +
+                                     std::string(c.what) +
+                                     "; a new, empty store was made, its set "
+                                     "ids going on past "),
+              std::string::npos)
+        << server_->Output();
+    Cparameter_t ask;
+    ask.SET_ID = last;
+    EXPECT_EQ(Ask("GET_SET_INFO", ask).ERRCODE, -8103);
+    ExpectNewSetStored(20);
+    EXPECT_EQ(sets_.rbegin()->first, SetIdBlockEnd(last) + 1);
+    ExpectStop();
+  }
 }
 
 }  // namespace
