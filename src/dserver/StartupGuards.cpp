@@ -1,8 +1,10 @@
 #include "dserver/StartupGuards.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include "IDX/IDX.2001/IDX.h"
 #include "common/EndProcess.h"
 #include "common/FileUtil.h"
+#include "common/SocketIO.h"
 #include "common/TarvinoError.h"
 #include "common/UniqueFd.h"
 #include "dserver/ServerConfig.h"
@@ -109,7 +112,20 @@ int LoadDictionariesOnce() {
     EndProcess(result == 0 ? 0 : kLoadNotInitialized);
   }
   int status = 0;
-  while (::waitpid(loader, &status, 0) < 0 && errno == EINTR) {
+  // Polled, so that a stop signal, which cuts the start-up's waits short,
+  // ends the loader too, wherever the signal falls.
+  for (;;) {
+    const pid_t done = ::waitpid(loader, &status, WNOHANG);
+    if (done == loader || (done < 0 && errno != EINTR)) break;
+    if (WaitsCutShort()) {
+      // A segment it was filling is never published, so it goes unused.
+      ::kill(loader, SIGKILL);
+      while (::waitpid(loader, &status, 0) < 0 && errno == EINTR) {
+      }
+      return 1;
+    }
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
   }
   if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
                             WEXITSTATUS(status) == kLoadNotInitialized))

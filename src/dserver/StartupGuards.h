@@ -15,7 +15,9 @@ int LockDatabaseDirectory();
 // segments, and nothing of them stays in the server. 1 when the load would
 // end every request process (the loader's message, then a line naming the
 // directory); 0 after one warning line naming what is missing when it
-// returns -5300, as request processes then still serve.
+// returns -5300, as request processes then still serve; 1 without a line
+// when a stop signal cut the start-up's waits short (the loader is ended
+// then).
 int LoadDictionariesOnce();
 
 #endif  // TARVINO_DSERVER_STARTUPGUARDS_H_

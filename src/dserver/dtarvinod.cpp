@@ -395,10 +395,25 @@ int My_daemon_init(bool daemonMode) {
     std::signal(SIGHUP, SIG_IGN);
     if (::fork() != 0) EndProcess(0);
   }
-  std::string pid = std::to_string(::getpid());
-  ssize_t written = ::write(fd, pid.data(), pid.size());
-  (void)written;
+  const std::string pid = std::to_string(::getpid());
+  // A pid file short of its pid (a full disk) names no server: the start
+  // fails as for one that cannot be created.
+  std::size_t written = 0;
+  int saved = EIO;
+  while (written < pid.size()) {
+    const ssize_t n = ::write(fd, pid.data() + written, pid.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) saved = errno;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
   ::close(fd);
+  if (written != pid.size()) {
+    RemovePidFile();
+    std::cout << "[ERROR] " << config.PID_PATH
+              << " cannot be written: " << std::strerror(saved) << std::endl;
+    return 1;
+  }
   ::umask(0);
   if (daemonMode) {
     std::fflush(nullptr);
@@ -508,9 +523,12 @@ int dtarvinod_main(int argc, char** argv) {
   // Refused before anything is made: a second server would destroy this
   // directory's result sets, and a server without dictionaries would fail
   // every request, CHECK_STATUS included.
-  if (LockDatabaseDirectory() != 0) return kStartFailed;
-  if (LoadDictionariesOnce() != 0) return kStartFailed;
+  // Counted from before the lock, so that a stop in the dictionaries' load
+  // ends it, and no loader outlives the server holding the lock.
   CountStopSignals(daemonMode);
+  if (LockDatabaseDirectory() != 0) return kStartFailed;
+  if (LoadDictionariesOnce() != 0)
+    return stop_signals != 0 ? StartupStopped(false) : kStartFailed;
   listenfd = OpenListener();
   if (listenfd < 0) return kStartFailed;
   if (stop_signals != 0) return StartupStopped(false);

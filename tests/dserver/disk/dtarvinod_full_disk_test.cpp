@@ -460,4 +460,19 @@ TEST_F(DtarvinodFullDisk, AStoreThatIsNotWholeIsMadeAnewPastEveryId) {
   }
 }
 
+// A pid file that a full disk leaves empty names no server: the start
+// fails, saying why, and leaves none.
+TEST_F(DtarvinodFullDisk, APidFileThatCannotBeWrittenFailsTheStart) {
+  StartMembers();
+  ExpectStop();
+  Fill(filler_);
+  EXPECT_FALSE(RestartMayFail());
+  EXPECT_NE(server_->Output().find("[ERROR] " + files_.pid_path() +
+                                   " cannot be written: " +
+                                   std::strerror(ENOSPC) + "\n"),
+            std::string::npos)
+      << server_->Output();
+  EXPECT_FALSE(Exists(files_.pid_path()));
+}
+
 }  // namespace

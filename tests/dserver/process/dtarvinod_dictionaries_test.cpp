@@ -3,6 +3,7 @@
 // them; a missing main dictionary refuses the start with a line that names
 // it, a missing compound-noun text only warns, and a dictionaries' lock held
 // too long by another process is answered with the indexer's error.
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "../member_fixture.h"
@@ -31,6 +33,40 @@ bool StatusAnswered(int port) {
   auto answer = Ask(port, RequestText("CHECK_STATUS"));
   return answer && answer->find("<Process>CHECK_STATUS_RESPONSE</Process>") !=
                        std::string::npos;
+}
+
+// A stop while the start-up's loader waits for the dictionaries' lock ends
+// the loader too: the start fails with its stop line, and a restart at once
+// finds the directory free.
+TEST(DtarvinodDictionaries, AStopDuringTheStartUpsLoadEndsTheLoader) {
+  RemoveDicSegments();
+  ServerFiles files;
+  ASSERT_EQ("", files.dictionary_error());
+  auto holder = std::make_unique<FlockHolder>(
+      files.root() + "/lib/k_dic/" + kDicShmLockName, true);
+  ASSERT_TRUE(holder->held());
+  RunningServer server(BinPath("dtarvinod"), files.WriteConfig(), {},
+                       "dtravino");
+  const std::string children = "/proc/" + std::to_string(server.pid()) +
+                               "/task/" + std::to_string(server.pid()) +
+                               "/children";
+  pid_t loader = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    std::ifstream(children) >> loader;
+    return loader > 0;
+  })) << server.Output();
+  EXPECT_EQ(server.Interrupt(kPatience, SIGTERM), 1);
+  EXPECT_NE(server.Output().find(
+                "[MESSAGE] dTARVINO start-up was stopped by a signal..\n"),
+            std::string::npos)
+      << server.Output();
+  EXPECT_NE(::kill(loader, 0), 0);
+  holder.reset();
+
+  RunningServer again(BinPath("dtarvinod"), files.WriteConfig());
+  ASSERT_TRUE(again.ready()) << again.Output();
+  EXPECT_EQ(0, again.Interrupt());
+  RemoveDicSegments();
 }
 
 }  // namespace
