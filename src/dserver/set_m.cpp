@@ -71,6 +71,13 @@ constexpr uint32_t kCheckpointKbytes = 1024;
 // with the default cache) and touches the new pages, which on a full disk
 // would be a SIGBUS instead of an error.
 constexpr off_t kRegionReserve = 1 << 20;
+// Mutexes the regions are made room for: each process that holds the store
+// open takes about six (its environment and table handles), and the
+// engine's default room, about 700, refused the join of the 244th process
+// holding it at once ("unable to allocate memory for mutex"), which its
+// call answered as a store error. The region grows into this room on
+// demand, within the disk space reserved for its growth.
+constexpr uint32_t kMutexes = 8192;
 // How long the engine's check may take before it counts as stuck.
 constexpr auto kCheckDeadline = std::chrono::seconds(10);
 
@@ -150,6 +157,7 @@ int MakeEnv(DB_ENV** env, bool makes) {
   if (rc == 0) rc = e->set_thread_id(e, ThreadId);
   if (rc == 0) rc = e->set_flags(e, DB_TXN_WRITE_NOSYNC, 1);
   if (rc == 0 && makes) rc = e->set_flags(e, DB_REGION_INIT, 1);
+  if (rc == 0 && makes) rc = e->mutex_set_max(e, kMutexes);
   if (rc == 0) rc = e->log_set_config(e, DB_LOG_AUTO_REMOVE, 1);
   if (rc == 0) rc = e->set_lg_max(e, kLogFileBytes);
   if (rc == 0) rc = e->set_alloc(e, EngineMalloc, std::realloc, std::free);
@@ -778,7 +786,17 @@ int set_m::OpenExisting(const std::string& abs, SetDBStart* how) {
   // Whoever used the environment before has gone, whoever runs under their
   // pids now.
   const int verdict = CheckInHelper(abs, true);
-  if (verdict == 0 || verdict == kNoEnvironment) return OpenSetDB();
+  if (verdict == 0 || verdict == kNoEnvironment) {
+    const int rc = OpenSetDB();
+    // Regions made by an earlier build have room for the mutexes of fewer
+    // processes: they are made anew, every set kept.
+    uint32_t mutexes = 0;
+    if (rc != 0 || env_->mutex_get_max(env_, &mutexes) != 0 ||
+        mutexes >= kMutexes)
+      return rc;
+    CloseSetDB();
+    return RecoverSetDB();
+  }
   // Recovery makes the regions anew for this build; an older build's store
   // has no log to replay, and its database file is kept as it is.
   if (how != nullptr)

@@ -2,13 +2,18 @@
 // the store's lock file: shared for readers, exclusive for Set_insert, which
 // serialises its several writes against every reader of every process, so
 // no process ever waits inside the engine for another live one. Set_insert's
-// writes are one transaction: all of them are stored, or none. Reads need
-// none: the lock keeps every store out while they run, and each process
-// reads through handles, and so engine lockers, of its own.
+// writes are one transaction: all of them are stored, or none; one that the
+// engine answers with a deadlock or a lock not granted is tried again, as
+// is such a read, for a bounded time, so that neither is ever answered as
+// an absent set. Reads need no transaction: the lock keeps every store out
+// while they run, and each process reads through handles, and so engine
+// lockers, of its own.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "dserver/set_lock.h"
 #include "dserver/set_m.h"
@@ -37,6 +42,36 @@ int JoinFailure(int rc, int own) {
   return rc == -8110 || rc == -8111 ? rc : own;
 }
 
+// The engine's answers under contention that a later try may not get: they
+// never mean that a set is absent.
+bool Transient(int rc) {
+  return rc == DB_LOCK_DEADLOCK || rc == DB_LOCK_NOTGRANTED;
+}
+
+// How long an operation goes on trying after such answers: well within a
+// request's time.
+constexpr auto kTransientWait = std::chrono::seconds(2);
+
+// Waits before try `attempt` + 1 (1 ms, doubling, at most 50 ms); false when
+// that would pass `deadline`.
+bool PauseBeforeRetry(int attempt,
+                      std::chrono::steady_clock::time_point deadline) {
+  const auto pause = std::chrono::milliseconds(1 << std::min(attempt, 5));
+  if (std::chrono::steady_clock::now() + pause > deadline) return false;
+  std::this_thread::sleep_for(std::min(pause, std::chrono::milliseconds(50)));
+  return true;
+}
+
+// A read outside a transaction, tried again while its answer is transient.
+template <typename Read>
+int Retried(Read read) {
+  const auto deadline = std::chrono::steady_clock::now() + kTransientWait;
+  for (int attempt = 0;; ++attempt) {
+    const int rc = read();
+    if (!Transient(rc) || !PauseBeforeRetry(attempt, deadline)) return rc;
+  }
+}
+
 void WriteDone(int& writes) {
   ++writes;
   if (g_insert_hook != nullptr) g_insert_hook(writes);
@@ -47,8 +82,10 @@ void WriteDone(int& writes) {
 bool set_m::ReadMeta(unsigned set_number, SetMetaRecord& meta) {
   std::string bytes;
   return setnum_table_ != nullptr &&
-         SetGet(setnum_table_, SetDbt(EncodeSetU32(set_number)), bytes) ==
-             0 &&
+         Retried([&] {
+           return SetGet(setnum_table_, SetDbt(EncodeSetU32(set_number)),
+                         bytes);
+         }) == 0 &&
          DecodeSetMetaRecord(SetBytes(bytes), meta);
 }
 
@@ -62,7 +99,8 @@ int set_m::Set_find(const std::string& set_key, unsigned& set_number,
   if (!lock.Acquire(lock_file_, false)) return kFail;
   if (query_table_ == nullptr) return Finish(lock, kFail, kFail);
   std::string bytes;
-  const int rc = SetGet(query_table_, SetDbt(set_key), bytes);
+  const int rc =
+      Retried([&] { return SetGet(query_table_, SetDbt(set_key), bytes); });
   if (rc == DB_NOTFOUND) {
     set_number = entry_count = estimated_total = 0;
     return Finish(lock, 0, kFail);
@@ -74,7 +112,7 @@ int set_m::Set_find(const std::string& set_key, unsigned& set_number,
   entry_count = q.entry_count;
   estimated_total = q.estimated_total;
   unsigned check_point = 0;
-  if (GetCounter(kCheckPoint, check_point) != 0)
+  if (Retried([&] { return GetCounter(kCheckPoint, check_point); }) != 0)
     return Finish(lock, kFail, kFail);
   if (q.time_sequence >= check_point) return Finish(lock, 0, kFail);
   set_number = entry_count = estimated_total = 0;
@@ -93,17 +131,24 @@ int set_m::Set_insert(const std::string& set_key,
   if (!lock.Acquire(lock_file_, true)) return -8110;
 
   // Every read and write goes through the transaction: one outside it would
-  // wait for the transaction's own locks.
+  // wait for the transaction's own locks. `engine` keeps the engine's answer
+  // that failed it, so that a transient one has the whole transaction tried
+  // again.
   DB_TXN* txn = nullptr;
+  int engine = 0;
+  const auto ok = [&engine](int rc) {
+    if (rc != 0) engine = rc;
+    return rc == 0;
+  };
   const auto work = [&]() -> bool {
     if (ts_table_ == nullptr) return false;
-    if (env_->txn_begin(env_, nullptr, &txn, 0) != 0) {
+    if (!ok(env_->txn_begin(env_, nullptr, &txn, 0))) {
       txn = nullptr;
       return false;
     }
     unsigned appended = 0, t = 0;
-    if (GetCounter(kCurSetNumber, appended, txn) != 0 ||
-        GetCounter(kTimeSequence, t, txn) != 0)
+    if (!ok(GetCounter(kCurSetNumber, appended, txn)) ||
+        !ok(GetCounter(kTimeSequence, t, txn)))
       return false;
     std::string posts;
     EncodeSetPosts(entries, posts);
@@ -118,7 +163,7 @@ int set_m::Set_insert(const std::string& set_key,
     std::string old;
     const int rc = SetGet(query_table_, key, old, txn);
     SetQueryRecord q;
-    if (rc != 0 && rc != DB_NOTFOUND) return false;
+    if (rc != DB_NOTFOUND && !ok(rc)) return false;
     const bool refresh = rc == 0;
     if (refresh && (!DecodeSetQueryRecord(SetBytes(old), q) || q.set_number == 0))
       return false;
@@ -129,8 +174,8 @@ int set_m::Set_insert(const std::string& set_key,
     post_key.data = &recno;
     post_key.size = post_key.ulen = sizeof recno;
     post_key.flags = DB_DBT_USERMEM;
-    if (SetPut(setpost_table_, post_key, posts, refresh ? 0 : DB_APPEND,
-               txn) != 0)
+    if (!ok(SetPut(setpost_table_, post_key, posts, refresh ? 0 : DB_APPEND,
+                   txn)))
       return false;
     set_number = recno;
     WriteDone(writes);
@@ -139,33 +184,41 @@ int set_m::Set_insert(const std::string& set_key,
 
     const std::string meta_key_bytes = EncodeSetU32(recno);
     DBT meta_key = SetDbt(meta_key_bytes);
-    if (SetPut(setnum_table_, meta_key, meta_bytes,
-               refresh ? 0 : DB_NOOVERWRITE, txn) != 0)
+    if (!ok(SetPut(setnum_table_, meta_key, meta_bytes,
+                   refresh ? 0 : DB_NOOVERWRITE, txn)))
       return false;
     WriteDone(writes);
 
     q = SetQueryRecord{n, estimated_total, recno, t};
-    if (SetPut(query_table_, key, EncodeSetQueryRecord(q),
-               refresh ? 0 : DB_NOOVERWRITE, txn) != 0)
+    if (!ok(SetPut(query_table_, key, EncodeSetQueryRecord(q),
+                   refresh ? 0 : DB_NOOVERWRITE, txn)))
       return false;
     WriteDone(writes);
 
     if (!refresh) {
-      if (PutCounter(kCurSetNumber, appended + 1, txn) != 0) return false;
+      if (!ok(PutCounter(kCurSetNumber, appended + 1, txn))) return false;
       WriteDone(writes);
     }
-    if (PutCounter(kTimeSequence, t + 1, txn) != 0) return false;
+    if (!ok(PutCounter(kTimeSequence, t + 1, txn))) return false;
     WriteDone(writes);
     return true;
   };
-  const bool stored = work();
   int result = -8101;
-  if (txn != nullptr) {
-    // A failed commit (a full disk) has rolled the transaction back too.
-    if (stored && txn->commit(txn, 0) == 0)
-      result = 0;
-    else if (!stored)
-      txn->abort(txn);
+  const auto deadline = std::chrono::steady_clock::now() + kTransientWait;
+  for (int attempt = 0;; ++attempt) {
+    engine = 0;
+    txn = nullptr;
+    const bool stored = work();
+    if (txn != nullptr) {
+      // A failed commit (a full disk) has rolled the transaction back too.
+      if (!stored)
+        txn->abort(txn);
+      else if (ok(txn->commit(txn, 0)))
+        result = 0;
+    }
+    if (result == 0 || !Transient(engine) ||
+        !PauseBeforeRetry(attempt, deadline))
+      break;
   }
   if (result == 0) CheckpointSometimes();
   return Finish(lock, result, -8111);
@@ -219,9 +272,11 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
   std::string bytes;
   db_recno_t recno = set_number;
   if (setpost_table_ == nullptr || set_number == 0 ||
-      SetGetPart(setpost_table_, SetDbt(&recno, sizeof recno),
-                 static_cast<uint32_t>(offset), static_cast<uint32_t>(length),
-                 bytes) != 0) {
+      Retried([&] {
+        return SetGetPart(setpost_table_, SetDbt(&recno, sizeof recno),
+                          static_cast<uint32_t>(offset),
+                          static_cast<uint32_t>(length), bytes);
+      }) != 0) {
     out.clear();
     return Finish(lock, -8104, -8111);
   }
@@ -238,7 +293,8 @@ int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   if (!ReadMeta(set_number, meta))
     return Finish(lock, kFail, -8111);
   std::string bytes;
-  const int rc = SetGet(query_table_, SetDbt(meta.set_key), bytes);
+  const int rc = Retried(
+      [&] { return SetGet(query_table_, SetDbt(meta.set_key), bytes); });
   if (rc == DB_NOTFOUND) {
     dirty = true;
     return Finish(lock, kFail, -8111);
@@ -246,7 +302,7 @@ int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   SetQueryRecord q;
   unsigned check_point = 0;
   if (rc != 0 || !DecodeSetQueryRecord(SetBytes(bytes), q) ||
-      GetCounter(kCheckPoint, check_point) != 0)
+      Retried([&] { return GetCounter(kCheckPoint, check_point); }) != 0)
     return Finish(lock, kFail, -8111);
   dirty = q.time_sequence < check_point;
   return Finish(lock, 0, -8111);

@@ -315,4 +315,76 @@ TEST(SetStoreStartup, ReuseConvertsAStoreOfAnOlderBuild) {
   EXPECT_EQ(again.CloseSetDB(), 0);
 }
 
+// Request processes holding the store open at once, as 256 clients make
+// them, each joining it and reading: every one is served, also on regions
+// that an earlier build made with the engine's default room for mutexes,
+// which a start that reuses the store makes anew.
+TEST(SetStoreStartup, ThreeHundredProcessesHoldTheStoreAtOnce) {
+  TempDir dir;
+  unsigned id = 0;
+  {
+    set_m store("TEST", dir.str(), 0, true);
+    ASSERT_EQ(store.StartSetDB(false), 0);
+    ASSERT_EQ(store.Set_insert("k", "", 1, MakeEntries(3, 20), "", "", id), 0);
+    ASSERT_EQ(store.CloseSetDB(), 0);
+  }
+  const std::string home = dir.str() + "/set";
+  for (const auto& e : std::filesystem::directory_iterator(home))
+    if (e.path().filename().string().rfind("__db.", 0) == 0)
+      std::filesystem::remove(e.path());
+  {
+    DB_ENV* env = nullptr;
+    ASSERT_EQ(db_env_create(&env, 0), 0);
+    env->set_thread_count(env, 4096);
+    env->set_data_dir(env, home.c_str());
+    env->set_lg_dir(env, (home + "/log").c_str());
+    ASSERT_EQ(env->open(env, home.c_str(),
+                        DB_CREATE | DB_INIT_LOCK | DB_INIT_LOG |
+                            DB_INIT_MPOOL | DB_INIT_TXN | DB_RECOVER,
+                        0),
+              0);
+    ASSERT_EQ(env->close(env, 0), 0);
+  }
+
+  set_m store("TEST", dir.str(), 0, true);
+  ASSERT_EQ(store.StartSetDB(true), 0);
+  int served[2], release[2];
+  ASSERT_EQ(::pipe(served), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  constexpr int kProcesses = 300;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kProcesses; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(release[1]);
+      unsigned found = 0, count = 0, total = 0;
+      std::vector<dset_post_t> out;
+      const bool ok = store.Set_find("k", found, count, total) == 0 &&
+                      found == id && store.Set_page(id, 0, 5, out) == 0 &&
+                      out.size() == 5;
+      const char done = ok ? 'y' : 'n';
+      (void)!::write(served[1], &done, 1);
+      char go;
+      (void)!::read(release[0], &go, 1);  // held open until every one is in
+      store.LeaveSetDB();
+      ::_exit(ok ? 0 : 1);
+    }
+    pids.push_back(pid);
+  }
+  ::close(release[0]);
+  int ok = 0;
+  for (int i = 0; i < kProcesses; ++i) {
+    char done = 0;
+    ASSERT_EQ(::read(served[0], &done, 1), 1);
+    ok += done == 'y';
+  }
+  ::close(release[1]);
+  for (const pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(ok, kProcesses);
+  ::close(served[0]);
+  ::close(served[1]);
+  EXPECT_EQ(store.CloseSetDB(), 0);
+}
+
 }  // namespace
