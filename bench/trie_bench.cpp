@@ -12,6 +12,7 @@
 
 #include "IDX/IDX.2001/Johab.h"
 #include "IDX/MorpAnal/dict/src/DicSearch.h"
+#include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/KscTables.h"
 #include "IDX/MorpAnal/dict/src/MakeHanBuf.h"
 #include "support/DicGen.h"
