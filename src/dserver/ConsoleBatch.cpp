@@ -34,13 +34,16 @@ class StdoutBatch : public std::streambuf {
 
 }  // namespace
 
-void BatchConsoleLines() {
+void BufferConsole() {
   // Larger than the lines of nearly every request; a request that prints
   // more is written in pieces of this size.
   static char storage[1 << 16];
+  std::setvbuf(stdout, storage, _IOFBF, sizeof storage);
+}
+
+void BatchConsoleLines() {
   static StdoutBatch batch;
   std::fflush(stdout);
-  std::setvbuf(stdout, storage, _IOFBF, sizeof storage);
   std::cout.rdbuf(&batch);
 }
 

@@ -12,7 +12,14 @@
 #include <cstddef>
 #include <string_view>
 
-// Call with nothing written to standard output yet unflushed.
+// Gives standard output its batch-sized buffer. Call before anything is
+// written to it: a stream given a buffer after it has written keeps, until
+// its next whole flush, writing out each piece of text when the next one
+// comes, so a request process's first batch went out as two writes, and
+// the parent's line could fall between them.
+void BufferConsole();
+
+// std::endl stops flushing from here; standard output is flushed first.
 void BatchConsoleLines();
 
 // The accept loop's own lines, held in memory its children do not share and

@@ -477,6 +477,7 @@ int initiallize() {
 }
 
 int dtarvinod_main(int argc, char** argv) {
+  BufferConsole();
   std::cout << "dtravino" << std::endl;
   if (argc < 2) {
     std::cout << "ZANTO VOXA DTARVINO Ver " << kVersion << std::endl;
