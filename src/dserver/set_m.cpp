@@ -562,11 +562,13 @@ int set_m::CreateSetDB() {
   return WriteSmallFile(abs + "/DB_CONFIG", kConfigText);
 }
 
-int set_m::OpenTables(bool read_only) {
+int set_m::OpenTables(unsigned tables, bool read_only) {
   read_only_tables_ = read_only;
   const auto handles = Tables();
   static_assert(std::size(kTables) == std::tuple_size_v<decltype(handles)>);
+  static_assert(kAllTables == (1u << std::size(kTables)) - 1);
   for (std::size_t i = 0; i < std::size(kTables); ++i) {
+    if ((tables & (1u << i)) == 0 || *handles[i] != nullptr) continue;
     if (const int rc = OpenTable(handles[i], kTables[i].name, kTables[i].type,
                                  read_only);
         rc != 0)
@@ -575,7 +577,7 @@ int set_m::OpenTables(bool read_only) {
   return 0;
 }
 
-int set_m::OpenEnvironment(uint32_t flags, bool read_only) {
+int set_m::OpenEnvironment(uint32_t flags, bool read_only, unsigned tables) {
   if (env_ != nullptr) CloseSetDB();
   std::string abs;
   if (const int rc = absolute_path(home, abs, false); rc != 0) return rc;
@@ -596,7 +598,7 @@ int set_m::OpenEnvironment(uint32_t flags, bool read_only) {
   if ((flags & DB_CREATE) != 0) ReserveRegionSpace(abs);
   env_ = std::exchange(env.env, nullptr);
   opener_ = g_pid;
-  return OpenTables(read_only);
+  return OpenTables(tables, read_only);
 }
 
 int set_m::OpenSetDB() {
@@ -622,23 +624,33 @@ void set_m::ForgetInherited() {
   SetAsideHandles();
 }
 
-int set_m::OwnHandles(bool write) {
+int set_m::OwnHandles(unsigned tables, bool write) {
   if (env_ == nullptr) return 0;
   const bool joined = opener_ == g_pid;
-  if (joined && !(write && read_only_tables_)) return 0;
+  const bool reopen = joined && write && read_only_tables_;
+  if (joined && !reopen) {
+    unsigned open = 0;
+    const auto handles = Tables();
+    for (std::size_t i = 0; i < handles.size(); ++i)
+      if (*handles[i] != nullptr) open |= 1u << i;
+    if ((tables & ~open) == 0) return 0;
+  }
   ForgetInherited();
-  // The join runs under the exclusive lock: the opening of the tables takes
+  // Every opening runs under the exclusive lock: the opening of a table takes
   // engine locks of its own, which could otherwise wait for a store's while
   // the store waits for them, and nothing breaks such a wait.
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
   int rc = 0;
-  if (joined) {
-    // Read-only handles have nothing to write back.
+  if (reopen) {
+    // Read-only handles have nothing to write back. Those this call does not
+    // use are opened again when a later call does.
     CloseTables(DB_NOSYNC);
-    rc = OpenTables(false);
+    rc = OpenTables(tables, false);
+  } else if (joined) {
+    rc = OpenTables(tables, read_only_tables_);
   } else {
-    rc = OpenEnvironment(0, !write);
+    rc = OpenEnvironment(0, !write, tables);
   }
   const int unlocked = lock.Release();
   // A failed environment refuses the join without the engine's event.
@@ -993,7 +1005,7 @@ void set_m::CheckpointSometimes() {
 }
 
 int set_m::GetCounter(const char* name, unsigned& value, DB_TXN* txn) {
-  if (const int rc = OwnHandles(); rc != 0) return rc;
+  if (const int rc = OwnHandles(kTsTable); rc != 0) return rc;
   if (ts_table_ == nullptr) return EINVAL;
   DBT key = SetDbt(name, std::strlen(name));
   unsigned char bytes[4];
@@ -1011,7 +1023,7 @@ int set_m::GetCounter(const char* name, unsigned& value, DB_TXN* txn) {
 }
 
 int set_m::PutCounter(const char* name, unsigned value, DB_TXN* txn) {
-  if (const int rc = OwnHandles(true); rc != 0) return rc;
+  if (const int rc = OwnHandles(kTsTable, true); rc != 0) return rc;
   if (ts_table_ == nullptr) return EINVAL;
   DBT key = SetDbt(name, std::strlen(name));
   return SetPutPart(ts_table_, key, 0, EncodeSetU32(value), txn);

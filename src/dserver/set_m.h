@@ -151,15 +151,25 @@ class set_m : public set_db_t {
   static bool environment_failed();
 
  private:
+  // The tables a call uses, one bit each in the order of Tables().
+  enum TableSet : unsigned {
+    kTsTable = 1,
+    kQueryTable = 2,
+    kSetnumTable = 4,
+    kSetpostTable = 8,
+    kWorkTable = 16,
+    kAllTables = 31,
+  };
   int OpenTable(DB** table, const char* sub_name, DBTYPE type,
                 bool read_only);
-  // Opens the five tables, read-only or for writing.
-  int OpenTables(bool read_only);
+  // Opens the tables of `tables` not open yet, read-only or for writing.
+  int OpenTables(unsigned tables, bool read_only);
   // In a forked child holding the handles its parent opened: sets them aside
   // unused and joins the environment with handles of its own, read-only
-  // unless `write`; a later call that writes reopens them for writing. Every
-  // call that enters the engine starts with it.
-  int OwnHandles(bool write = false);
+  // unless `write`, of the tables the call uses; a later call opens the
+  // further tables it uses, and one that writes reopens them for writing.
+  // Every call that enters the engine starts with it.
+  int OwnHandles(unsigned tables, bool write = false);
   int CloseHandles(uint32_t db_flags);
   // The five table handles, in the order the store's tables are made.
   std::array<DB**, 5> Tables() {
@@ -196,8 +206,10 @@ class set_m : public set_db_t {
   int ReserveNumber(unsigned number);
   // Makes the next new set's number `last` + 1.
   int ContinueNumbering(unsigned last);
-  // Opens the environment (joining, or making it with `flags`) and its tables.
-  int OpenEnvironment(uint32_t flags, bool read_only = false);
+  // Opens the environment (joining, or making it with `flags`) and the
+  // tables of `tables`.
+  int OpenEnvironment(uint32_t flags, bool read_only = false,
+                      unsigned tables = kAllTables);
   // Forgets the handles without closing them and unmaps the engine's regions;
   // a failure the environment had is forgotten with them.
   void AbandonHandles();

@@ -94,7 +94,7 @@ void set_m::set_insert_hook(InsertStepHook hook) { g_insert_hook = hook; }
 int set_m::Set_find(const std::string& set_key, unsigned& set_number,
                     unsigned& entry_count, unsigned& estimated_total) {
   constexpr int kFail = -8100;
-  if (OwnHandles() != 0) return kFail;
+  if (OwnHandles(kQueryTable | kTsTable) != 0) return kFail;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
   if (query_table_ == nullptr) return Finish(lock, kFail, kFail);
@@ -126,7 +126,10 @@ int set_m::Set_insert(const std::string& set_key,
                       const std::string& word,
                       const std::string& server_stats, unsigned& set_number) {
   if (!writable_) return -8112;
-  if (const int rc = OwnHandles(true); rc != 0) return JoinFailure(rc, -8101);
+  if (const int rc = OwnHandles(
+          kTsTable | kQueryTable | kSetnumTable | kSetpostTable, true);
+      rc != 0)
+    return JoinFailure(rc, -8101);
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, true)) return -8110;
 
@@ -229,7 +232,8 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& entry_count,
                     std::string& extended_query, std::string& word,
                     std::string& server_stats) {
   constexpr int kFail = -8103;
-  if (const int rc = OwnHandles(); rc != 0) return JoinFailure(rc, kFail);
+  if (const int rc = OwnHandles(kSetnumTable); rc != 0)
+    return JoinFailure(rc, kFail);
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   SetMetaRecord meta;
@@ -255,7 +259,8 @@ int set_m::Set_meta(unsigned const& set_number, unsigned& estimated_total,
 int set_m::Set_page(unsigned const& set_number, unsigned const& start,
                     int const& count, std::vector<dset_post_t>& out) {
   if (!writable_) return -8112;
-  if (const int rc = OwnHandles(); rc != 0) return JoinFailure(rc, -8104);
+  if (const int rc = OwnHandles(kSetpostTable); rc != 0)
+    return JoinFailure(rc, -8104);
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return -8110;
   // Positions are computed in 64 bits: a negative or oversized count reads to
@@ -286,7 +291,7 @@ int set_m::Set_page(unsigned const& set_number, unsigned const& start,
 
 int set_m::check_dirty(unsigned const& set_number, bool& dirty) {
   constexpr int kFail = -8100;
-  if (OwnHandles() != 0) return kFail;
+  if (OwnHandles(kSetnumTable | kQueryTable | kTsTable) != 0) return kFail;
   StoreLockHold lock;
   if (!lock.Acquire(lock_file_, false)) return kFail;
   SetMetaRecord meta;

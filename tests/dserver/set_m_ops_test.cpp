@@ -235,6 +235,65 @@ TEST_F(SetStoreTest, MissingLockFileFailsEveryOperationWithItsLockCode) {
   }
 }
 
+// A request process opens the tables of each call as it comes: every call
+// works as the process's first, and after others that opened other tables,
+// read-only or, after a store, for writing.
+TEST_F(SetStoreTest, EveryOperationWorksFirstOrAfterTheOthers) {
+  const std::vector<dset_post_t> entries = MakeEntries(3, 9);
+  ASSERT_EQ(Insert("k", entries), 1u);
+  const auto find = [&] {
+    unsigned n = 0, count = 0, total = 0;
+    const int rc = store_->Set_find("k", n, count, total);
+    return rc != 0 ? rc : n == 1 && count == entries.size() ? 0 : -1;
+  };
+  const auto meta = [&] {
+    unsigned count = 0, total = 0;
+    std::string key, xq, word, stats;
+    const int rc = store_->Set_meta(1, count, total, key, xq, word, stats);
+    return rc != 0 ? rc : key == "k" && count == entries.size() ? 0 : -1;
+  };
+  const auto page = [&] {
+    std::vector<dset_post_t> out;
+    const int rc = store_->Set_page(1, 2, 4, out);
+    return rc != 0 ? rc
+                   : out == std::vector<dset_post_t>(entries.begin() + 2,
+                                                      entries.begin() + 6)
+                         ? 0
+                         : -1;
+  };
+  const auto dirty = [&] {
+    bool is_dirty = true;
+    const int rc = store_->check_dirty(1, is_dirty);
+    return rc != 0 ? rc : is_dirty ? -1 : 0;
+  };
+  const auto counter = [&] {
+    unsigned check_point = 7;
+    const int rc = store_->get_check_point(check_point);
+    return rc != 0 ? rc : check_point == 0 ? 0 : -1;
+  };
+  const auto insert = [&] {
+    unsigned n = 0;
+    const int rc = store_->Set_insert("k2", "", 1, entries, "", "", n);
+    return rc != 0 ? rc : n >= 2 ? 0 : -1;
+  };
+  const std::pair<const char*, std::function<int()>> rows[] = {
+      {"Set_find", find},         {"Set_meta", meta},
+      {"Set_page", page},         {"check_dirty", dirty},
+      {"get_check_point", counter}, {"Set_insert", insert},
+  };
+  for (const auto& [name, op] : rows)
+    EXPECT_EQ(InForkedProcess(op), 0) << name << " first";
+  // A page, a search that stores, then every read again.
+  const std::function<int()> sequence[] = {meta,   page,  find,    insert,
+                                           page,   dirty, counter, meta};
+  EXPECT_EQ(InForkedProcess([&] {
+              for (const auto& op : sequence)
+                if (const int rc = op(); rc != 0) return rc;
+              return 0;
+            }),
+            0);
+}
+
 // Set in the insert hook: whether another process saw the store's exclusive
 // lock on the file that the lock file's path names at that moment.
 int g_seen_lock = -1;
