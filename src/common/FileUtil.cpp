@@ -25,12 +25,33 @@ bool LockPathTooLong(const std::string& path) {
   return path.size() > FileUtil::kMaxLockPath;
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+    fd = open(path, flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  return OpenRetrying(path.c_str(), flags, mode);
+}
+
+// -2 for a file that is not a regular one.
+int OpenRegular(const char* path, bool blocking) {
+  // O_NONBLOCK makes the open of a named pipe return at once; for a regular
+  // file it changes nothing, and a blocking descriptor drops it again.
+  UniqueFd fd(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return -1;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) return -2;
+  if (blocking) {
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+      return -1;
+  }
+  return fd.release();
 }
 
 struct GzCloser {
@@ -40,17 +61,7 @@ struct GzCloser {
 }  // namespace
 
 int OpenRegularFile(const std::string& path) {
-  // O_NONBLOCK makes the open of a named pipe return at once; for a regular
-  // file it changes nothing, and it is cleared before the file is read.
-  UniqueFd fd(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-  if (!fd) return -1;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return -1;
-  if (!S_ISREG(st.st_mode)) return -2;
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-    return -1;
-  return fd.release();
+  return OpenRegular(path.c_str(), true);
 }
 
 void SayNotRegularFile(const std::string& path) {
@@ -59,6 +70,12 @@ void SayNotRegularFile(const std::string& path) {
 
 int OpenRegularFileSaying(const std::string& path) {
   const int fd = OpenRegularFile(path);
+  if (fd == -2) SayNotRegularFile(path);
+  return fd;
+}
+
+int OpenRegularFileSaying(const char* path) {
+  const int fd = OpenRegular(path, false);
   if (fd == -2) SayNotRegularFile(path);
   return fd;
 }

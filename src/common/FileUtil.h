@@ -24,6 +24,10 @@ int OpenRegularFile(const std::string& path);
 void SayNotRegularFile(const std::string& path);
 // OpenRegularFile, saying so when the file is not a regular one.
 int OpenRegularFileSaying(const std::string& path);
+// The same for a program that opens many files by name: no string is made of
+// the path, and the descriptor keeps O_NONBLOCK, which changes nothing for a
+// regular file's reads, instead of paying two fcntl calls to drop it.
+int OpenRegularFileSaying(const char* path);
 // The whole of a regular file, bytes unchanged: 0; -1 when it cannot be
 // opened or read; -2 when it is not a regular file (said on standard error).
 int ReadRegularFile(const std::string& path, std::string& text);

@@ -8,10 +8,24 @@
 
 void FileCloser::operator()(std::FILE* fp) const { UTIL_FileClose(fp); }
 
-DicFile OpenDicFile(const std::string& path) {
+DicFile OpenDicFile(const char* path) {
   std::FILE* fp = nullptr;
-  UTIL_FileOpen(path.c_str(), UTIL_READ, UTIL_RETURN_ON_FAIL, UTIL_BINARY, &fp);
+  UTIL_FileOpen(path, UTIL_READ, UTIL_RETURN_ON_FAIL, UTIL_BINARY, &fp);
   return DicFile(fp);
+}
+
+DicPath::DicPath(std::string_view dir, std::string_view name,
+                 std::string_view ext) {
+  const std::size_t length = dir.size() + 1 + name.size() + ext.size();
+  if (length >= text_.size()) {
+    heap_.append(dir).append("/").append(name).append(ext);
+    return;
+  }
+  char* at = std::copy(dir.begin(), dir.end(), text_.data());
+  *at++ = '/';
+  at = std::copy(name.begin(), name.end(), at);
+  at = std::copy(ext.begin(), ext.end(), at);
+  *at = '\0';
 }
 
 DicStatus MissingDicFile(const std::string& path, int status) {
@@ -47,25 +61,32 @@ bool ReadDicHeader(DictionaryStore& store, std::FILE* fp,
   return true;
 }
 
-bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
-                    uint64_t file_length, uint32_t& total) {
+void DicHeaderCheck::Add(const DIC_HEADER& h) {
   // What the buckets take from the file, and what is zero-filled past its
   // end: a size that only the header vouches for must not become gigabytes
   // of segment.
-  const uint64_t nodes_in_file =
-      file_length > kDicHeaderArrayBytes ? file_length - kDicHeaderArrayBytes : 0;
-  uint64_t sum = 0;
-  uint64_t in_file = 0;
-  for (const DIC_HEADER& h : header) {
-    if (static_cast<uint64_t>(h.items) * node_bytes != h.size) return false;
-    if (h.start < file_length)
-      in_file += std::min<uint64_t>(h.size, file_length - h.start);
-    sum += h.size;
-  }
-  if (in_file > nodes_in_file || sum - in_file > kDicZeroFillMax) return false;
-  if (sum > UINT32_MAX) return false;
-  total = static_cast<uint32_t>(sum);
+  if (static_cast<uint64_t>(h.items) * node_bytes_ != h.size) sound_ = false;
+  if (h.start < file_length_)
+    in_file_ += std::min<uint64_t>(h.size, file_length_ - h.start);
+  sum_ += h.size;
+}
+
+bool DicHeaderCheck::Finish(uint32_t& total) const {
+  const uint64_t nodes_in_file = file_length_ > kDicHeaderArrayBytes
+                                     ? file_length_ - kDicHeaderArrayBytes
+                                     : 0;
+  if (!sound_ || in_file_ > nodes_in_file ||
+      sum_ - in_file_ > kDicZeroFillMax || sum_ > UINT32_MAX)
+    return false;
+  total = static_cast<uint32_t>(sum_);
   return true;
+}
+
+bool CheckDicHeader(const DicHeaderArray& header, std::size_t node_bytes,
+                    uint64_t file_length, uint32_t& total) {
+  DicHeaderCheck check(node_bytes, file_length);
+  for (const DIC_HEADER& h : header) check.Add(h);
+  return check.Finish(total);
 }
 
 DicLoadResult ReadCheckedDicHeader(DictionaryStore& store, std::FILE* fp,
@@ -77,6 +98,15 @@ DicLoadResult ReadCheckedDicHeader(DictionaryStore& store, std::FILE* fp,
       !CheckDicHeader(header, node_bytes, static_cast<uint64_t>(length), total))
     return kDicBadHeader;
   return kDicLoaded;
+}
+
+DicLoadResult CheckDicFileHeader(std::FILE* fp, std::size_t node_bytes,
+                                 uint32_t& total) {
+  const long length = UTIL_FileLength(fp);
+  DicHeaderCheck check(node_bytes, length < 0 ? 0 : static_cast<uint64_t>(length));
+  if (!ForEachDicHeader(fp, [&](int, const DIC_HEADER& h) { check.Add(h); }))
+    return kDicNotRead;
+  return length >= 0 && check.Finish(total) ? kDicLoaded : kDicBadHeader;
 }
 
 bool ReadBucket(std::FILE* fp, uint32_t start, uint32_t size,
@@ -136,35 +166,37 @@ void SetSegmentRoots(DictionaryStore& store, const DicHeaderArray& header,
 }
 
 SegmentResult LoadDicSegment(DictionaryStore& store, std::FILE* fp, int key,
-                             const DicHeaderArray& header,
-                             std::size_t node_bytes, uint32_t total,
-                             uint64_t cons_length, unsigned char** seg,
-                             const DicTableTarget& target, ShmGetter get) {
+                             bool header_read, std::size_t node_bytes,
+                             uint32_t total, uint64_t cons_length,
+                             unsigned char** seg, const DicTableTarget& target,
+                             ShmGetter get) {
   DicRootArray& roots = target.roots;
   ZeroDicRoots(store, roots);
   int got = get(key, total, seg);
   if (got == kShmNeedsFill) return kSegmentNeedsFill;
   if (got == kShmAttachFailed) return kSegmentAttachFailed;
   if (got < 0) return kSegmentUnavailable;
-  if (&header != &target.header) {
-    if (got == 0) {
-      // Filled and checked by its creator: the tables wait for
-      // PrepareDicTables.
-      DeferDicTable(store, target.header, roots, target.path, node_bytes,
-                    total, *seg);
-      return kSegmentReady;
-    }
-    NoteDicTableWritten(store, &target.header);
-    target.header = header;
-  }
   if (got == 0) {
     // Published: its creator filled and checked it under the same lock.
-    SetSegmentRoots(store, header, *seg, roots);
+    if (header_read)
+      SetSegmentRoots(store, target.header, *seg, roots);
+    else
+      DeferDicTable(store, target.header, roots, target.dir, target.file,
+                    node_bytes, total, *seg);
     return kSegmentReady;
+  }
+  uint32_t read_total = total;
+  if (!header_read &&
+      (ReadCheckedDicHeader(store, fp, target.header, node_bytes,
+                            read_total) != kDicLoaded ||
+       read_total != total)) {
+    // Changed since it was checked: the segment was made for another file.
+    RemoveShMem(key, seg);
+    return kSegmentCorrupt;
   }
   NoteDicTableWritten(store, &roots);
   SegmentResult filled =
-      FillDicSegment(fp, header, node_bytes, cons_length, *seg, roots);
+      FillDicSegment(fp, target.header, node_bytes, cons_length, *seg, roots);
   if (filled != kSegmentReady) {
     RemoveShMem(key, seg);
     ZeroDicRoots(store, roots);
@@ -211,23 +243,10 @@ void ReleaseMainDic(DictionaryStore& store) {
 
 }  // namespace
 
-DicLoadResult LoadUnderDicShmLock(DictionaryStore& store,
-                                  const std::string& dir,
-                                  std::span<const int> keys,
-                                  DicRelease release,
-                                  const std::function<DicLoadResult()>& load) {
-  DicShmLock lock(dir);
-  if (!lock.Take(DicLockMode::kShared)) return kDicLockBusy;
-  // Each is looked at again by the getter under the lock.
-  if (std::all_of(keys.begin(), keys.end(),
-                  [](int key) { return FilledShMem(key) >= 0; })) {
-    DicLoadResult r = load();
-    if (r != kDicNeedsFill) return r;
-    // Removed since it was looked at, by a remover that takes no lock.
-    release(store);
-  }
-  if (!lock.Take(DicLockMode::kExclusive)) return kDicLockBusy;
-  return load();
+bool TakeDicShmLockFor(DicShmLock& lock, std::span<const int> keys) {
+  if (lock.held()) return true;
+  if (!lock.Take(DicLockMode::kShared)) return false;
+  return PlanFilledShMem(lock, keys) || lock.Take(DicLockMode::kExclusive);
 }
 
 std::vector<int> SegmentKeys(std::span<const SharedDic> dics) {
@@ -236,40 +255,64 @@ std::vector<int> SegmentKeys(std::span<const SharedDic> dics) {
   return keys;
 }
 
+namespace {
+
+// The header of a .DIC file, open as fp: into table when the store writes
+// its tables at the load; only checked when it defers them (header_read
+// false).
+DicLoadResult ReadOrCheckHeader(DictionaryStore& store, std::FILE* fp,
+                                DicHeaderArray& table, std::size_t node_bytes,
+                                uint32_t& total, bool& header_read) {
+  header_read = !store.defer_tables;
+  return header_read
+             ? ReadCheckedDicHeader(store, fp, table, node_bytes, total)
+             : CheckDicFileHeader(fp, node_bytes, total);
+}
+
+}  // namespace
+
 DicLoadResult LoadMainDicWith(DictionaryStore& store, std::FILE* fp,
                               const std::string& dir, ShmGetter get) {
-  uint32_t total = 0;
-  DicHeaderArray& read = DicHeaderToRead(store, store.Dic_Header);
-  DicLoadResult header =
-      ReadCheckedDicHeader(store, fp, read, kDicNodeBytes, total);
-  if (header != kDicLoaded) return header;
   static constexpr int kKeys[] = {SHMKEY_MAINDIC};
-  return LoadUnderDicShmLock(store, dir, kKeys, ReleaseMainDic, [&] {
+  DicShmLock lock(dir);
+  return LoadMainDicWith(store, fp, dir.c_str(), lock, kKeys, get);
+}
+
+DicLoadResult LoadMainDicWith(DictionaryStore& store, std::FILE* fp,
+                              const char* dir, DicShmLock& lock,
+                              std::span<const int> keys, ShmGetter get) {
+  uint32_t total = 0;
+  bool header_read = false;
+  DicLoadResult header = ReadOrCheckHeader(store, fp, store.Dic_Header,
+                                           kDicNodeBytes, total, header_read);
+  if (header != kDicLoaded) return header;
+  return LoadUnderDicShmLock(store, lock, keys, ReleaseMainDic, [&] {
     return FromSegment(LoadDicSegment(
-        store, fp, SHMKEY_MAINDIC, read, kDicNodeBytes, total, 0,
+        store, fp, SHMKEY_MAINDIC, header_read, kDicNodeBytes, total, 0,
         &store.sh_MAINDIC_ptr,
-        {store.Dic_Header, store.Dic_Roots, dir + "/DICMAIN.DIC"}, get));
+        {store.Dic_Header, store.Dic_Roots, dir, "DICMAIN.DIC"}, get));
   });
 }
 
-DicLoadResult LoadSharedDicWith(DictionaryStore& store, const std::string& dir,
+DicLoadResult LoadSharedDicWith(DictionaryStore& store, const char* dir,
                                 const SharedDic& dic, ShmGetter get) {
-  std::string base = dir + "/" + dic.base;
-  DicFile dic_file = OpenDicFile(base + ".DIC");
-  DicFile con_file = OpenDicFile(base + ".CON");
+  DicFile dic_file = OpenDicFile(DicPath(dir, dic.base, ".DIC").c_str());
+  DicFile con_file = OpenDicFile(DicPath(dir, dic.base, ".CON").c_str());
   if (!dic_file || !con_file) return kDicNotRead;
   uint32_t total = 0;
-  DicHeaderArray& read = DicHeaderToRead(store, store.*dic.header);
-  DicLoadResult header = ReadCheckedDicHeader(store, dic_file.get(), read,
-                                              kTailNodeBytes, total);
+  bool header_read = false;
+  DicLoadResult header =
+      ReadOrCheckHeader(store, dic_file.get(), store.*dic.header,
+                        kTailNodeBytes, total, header_read);
   if (header != kDicLoaded) return header;
   long con_length = UTIL_FileLength(con_file.get());
   if (con_length < 0 || con_length > long{UINT32_MAX}) return kDicBadHeader;
   auto size = static_cast<uint32_t>(con_length);
   SegmentResult r = LoadDicSegment(
-      store, dic_file.get(), dic.dic_key, read, kTailNodeBytes, total, size,
-      &(store.*dic.dic_seg),
-      {store.*dic.header, store.*dic.roots, base + ".DIC"}, get);
+      store, dic_file.get(), dic.dic_key, header_read, kTailNodeBytes, total,
+      size, &(store.*dic.dic_seg),
+      {store.*dic.header, store.*dic.roots, dir, DicShmFileName(dic.dic_key)},
+      get);
   if (r == kSegmentReady)
     r = LoadConSegment(con_file.get(), dic.con_key, size,
                        &(store.*dic.con_seg), get);
@@ -279,16 +322,16 @@ DicLoadResult LoadSharedDicWith(DictionaryStore& store, const std::string& dir,
   return kDicLoaded;
 }
 
-DicStatus LoadSharedDics(DictionaryStore& store, const std::string& dir,
+DicStatus LoadSharedDics(DictionaryStore& store, const char* dir,
+                         DicShmLock& lock, std::span<const int> keys,
                          std::span<const SharedDic> dics, DicRelease release) {
-  DicLoadResult r =
-      LoadUnderDicShmLock(store, dir, SegmentKeys(dics), release, [&] {
-        for (const SharedDic& dic : dics)
-          if (DicLoadResult one = LoadSharedDicWith(store, dir, dic, GetShMem);
-              one != kDicLoaded)
-            return one;
-        return kDicLoaded;
-      });
+  DicLoadResult r = LoadUnderDicShmLock(store, lock, keys, release, [&] {
+    for (const SharedDic& dic : dics)
+      if (DicLoadResult one = LoadSharedDicWith(store, dir, dic, GetShMem);
+          one != kDicLoaded)
+        return one;
+    return kDicLoaded;
+  });
   switch (r) {
     case kDicLoaded: return kDicStatusLoaded;
     case kDicNotRead:

@@ -10,6 +10,7 @@
 namespace {
 
 DicLockMode held_mode = DicLockMode::kNone;
+DicShmLock* holder = nullptr;
 std::string busy_path;
 
 }  // namespace
@@ -28,9 +29,12 @@ DicShmLock::~DicShmLock() { Take(DicLockMode::kNone); }
 
 bool DicShmLock::Take(DicLockMode mode) {
   if (!fd_ || mode == mode_) return true;
+  // What was seen of the segments under the lock held so far holds no more.
+  ForgetNoted();
   if (mode_ != DicLockMode::kNone) {
     ::flock(fd_.get(), LOCK_UN);
     mode_ = held_mode = DicLockMode::kNone;
+    holder = nullptr;
   }
   if (mode == DicLockMode::kNone) return true;
   const int op = (mode == DicLockMode::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
@@ -43,6 +47,7 @@ bool DicShmLock::Take(DicLockMode mode) {
   for (;;) {
     if (::flock(fd_.get(), op) == 0) {
       mode_ = held_mode = mode;
+      holder = this;
       return true;
     }
     // A file system without flock: go on unlocked, as without a lock file.
@@ -58,7 +63,20 @@ bool DicShmLock::Take(DicLockMode mode) {
   }
 }
 
+void DicShmLock::Note(const Seen& seen) {
+  if (Noted(seen.key) == nullptr && seen_count_ < seen_.size())
+    seen_[seen_count_++] = seen;
+}
+
+const DicShmLock::Seen* DicShmLock::Noted(int key) const {
+  for (std::size_t i = 0; i < seen_count_; ++i)
+    if (seen_[i].key == key) return &seen_[i];
+  return nullptr;
+}
+
 DicLockMode DicShmLockHeld() { return held_mode; }
+
+DicShmLock* DicShmLockHolder() { return holder; }
 
 std::string DicShmLockBusyText(const std::string& path) {
   return "Another process holds the dictionaries' lock " + path +

@@ -8,7 +8,9 @@
 #ifndef TARVINO_IDX_DICSHMLOCK_H_
 #define TARVINO_IDX_DICSHMLOCK_H_
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "common/UniqueFd.h"
@@ -20,6 +22,9 @@ constexpr char kDicShmLockName[] = "DICSHM.LCK";
 constexpr std::chrono::seconds kDicShmLockWait{5};
 
 enum class DicLockMode { kNone, kShared, kExclusive };
+
+// The shared dictionaries' segments, one per key of DIC_SHM_KEY.
+constexpr std::size_t kDicShmSegments = 9;
 
 class DicShmLock {
  public:
@@ -38,19 +43,36 @@ class DicShmLock {
   // Without a lock file, true at once and nothing is held.
   bool Take(DicLockMode mode);
   bool held() const { return mode_ != DicLockMode::kNone; }
+  DicLockMode mode() const { return mode_; }
   bool busy() const { return busy_; }
   const std::string& path() const { return path_; }
+
+  // A segment as it was seen under the lock (PlanFilledShMem): what the
+  // getter attaches by while the lock stays as it is. Any Take that changes
+  // the lock forgets them.
+  struct Seen {
+    int key;
+    int id;
+    std::size_t size;
+  };
+  void Note(const Seen& seen);
+  const Seen* Noted(int key) const;
+  void ForgetNoted() { seen_count_ = 0; }
 
  private:
   std::string path_;
   UniqueFd fd_;
   DicLockMode mode_ = DicLockMode::kNone;
   bool busy_ = false;
+  std::array<Seen, kDicShmSegments> seen_{};
+  std::size_t seen_count_ = 0;
 };
 
 // How this process holds the dictionaries' lock now: the segment getter
 // creates and removes segments only when it is not held shared.
 DicLockMode DicShmLockHeld();
+// The lock this process holds now, nullptr when none.
+DicShmLock* DicShmLockHolder();
 
 // The one line that says another process held the lock at path too long.
 std::string DicShmLockBusyText(const std::string& path);

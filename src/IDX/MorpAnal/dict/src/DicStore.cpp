@@ -55,8 +55,11 @@ void Forget(DictionaryStore& store, const void* table) {
 }
 
 void DropDeferred(DictionaryStore& store, const DicRootArray& roots) {
-  std::erase_if(store.deferred,
-                [&](const DeferredDicTable& d) { return d.roots == &roots; });
+  auto begin = store.deferred.begin();
+  auto end = std::remove_if(
+      begin, begin + store.deferred_count,
+      [&](const DeferredDicTable& d) { return d.roots == &roots; });
+  store.deferred_count = static_cast<std::size_t>(end - begin);
 }
 
 void Zero(DictionaryStore& store, DicHeaderArray& header, DicRootArray& roots) {
@@ -91,37 +94,38 @@ void ZeroDicRoots(DictionaryStore& store, DicRootArray& roots) {
   Forget(store, &roots);
 }
 
-DicHeaderArray& DicHeaderToRead(DictionaryStore& store,
-                                DicHeaderArray& table) {
-  return store.defer_tables ? store.scratch : table;
-}
-
 void DeferDicTable(DictionaryStore& store, DicHeaderArray& header,
-                   DicRootArray& roots, std::string path,
+                   DicRootArray& roots, const char* dir, const char* file,
                    std::size_t node_bytes, uint32_t total, unsigned char* seg) {
   DropDeferred(store, roots);
-  store.deferred.push_back(
-      {&header, &roots, std::move(path), node_bytes, total, seg});
+  if (store.deferred_count == 0) store.deferred_dir = dir;
+  store.deferred[store.deferred_count++] = {&header, &roots, file, node_bytes,
+                                            total, seg};
 }
 
 DicStatus PrepareDicTables(DictionaryStore& store) {
-  while (!store.deferred.empty()) {
-    DeferredDicTable d = std::move(store.deferred.front());
-    store.deferred.erase(store.deferred.begin());
+  for (std::size_t i = 0; i < store.deferred_count; ++i) {
+    const DeferredDicTable& d = store.deferred[i];
     // The segment was filled from the header the load checked; a file
     // changed since then no longer describes it.
-    DicFile file = OpenDicFile(d.path);
+    DicFile file = OpenDicFile(DicPath(store.deferred_dir, d.file).c_str());
     uint32_t total = 0;
     if (!file ||
         ReadCheckedDicHeader(store, file.get(), *d.header, d.node_bytes,
                              total) != kDicLoaded ||
         total != d.total) {
       ZeroDicHeader(store, *d.header);
+      // Those after it stay deferred.
+      std::copy(store.deferred.begin() + i + 1,
+                store.deferred.begin() + store.deferred_count,
+                store.deferred.begin());
+      store.deferred_count -= i + 1;
       std::fputs(kCheckVersion, stdout);
       return DicFatal(255);
     }
     SetSegmentRoots(store, *d.header, d.seg, *d.roots);
   }
+  store.deferred_count = 0;
   return kDicStatusLoaded;
 }
 

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "IDX/MorpAnal/dict/src/DicDirMax.h"
 #include "IDX/MorpAnal/dict/src/DicRecords.h"
@@ -28,13 +27,15 @@ using DicRootArray = std::array<unsigned char*, kDicBuckets>;
 
 // A shared dictionary attached with its tables still unwritten.
 struct DeferredDicTable {
-  DicHeaderArray* header;
-  DicRootArray* roots;
-  std::string path;
-  std::size_t node_bytes;
-  uint32_t total;
-  unsigned char* seg;
+  DicHeaderArray* header = nullptr;
+  DicRootArray* roots = nullptr;
+  const char* file = nullptr;  // its .DIC file in the store's deferred_dir
+  std::size_t node_bytes = 0;
+  uint32_t total = 0;
+  unsigned char* seg = nullptr;
 };
+// The shared dictionaries: main, three tails, compound nouns.
+constexpr std::size_t kSharedDics = 5;
 
 struct DictionaryStore {
   DicHeaderArray Dic_Header{}, JDic_Header{}, EDic_Header{}, BDic_Header{};
@@ -67,14 +68,15 @@ struct DictionaryStore {
 
   // A process whose requests mostly look nothing up (a server's request
   // process) can defer the tables of the shared dictionaries: a load that
-  // finds a segment already filled then checks the file's header in
-  // `scratch`, and the dictionary's own header and roots are written only
-  // by PrepareDicTables, read again from its file and checked against the
-  // segment. Off by default; a load that fills a new segment writes the
-  // tables at once either way.
+  // finds a segment already filled then only checks the file's header,
+  // piece by piece on the stack, and the dictionary's own header and roots
+  // are written only by PrepareDicTables, read again from its file and
+  // checked against the segment. Off by default; a load that fills a new
+  // segment writes the tables at once either way.
   bool defer_tables = false;
-  std::vector<DeferredDicTable> deferred;
-  DicHeaderArray scratch{};
+  std::array<DeferredDicTable, kSharedDics> deferred{};
+  std::size_t deferred_count = 0;
+  std::string deferred_dir;
   // The header and root arrays a load wrote since they were last zeroed
   // (slots in the order of the members above, user dictionary last). The
   // others still hold the zeros the process started with; zeroing them
@@ -124,13 +126,11 @@ void ZeroDicRoots(DictionaryStore& store, DicRootArray& roots);
 void FreeDicBlocks(DictionaryStore& store, const DicHeaderArray& header,
                    DicRootArray& roots);
 
-// Where a load reads and checks a header: the table itself, or the scratch
-// table while the store defers.
-DicHeaderArray& DicHeaderToRead(DictionaryStore& store, DicHeaderArray& table);
 // Notes that header and roots belong to the attached segment seg of total
-// bytes, whose header is in the file at path. Dropped by ZeroDicRoots.
+// bytes, whose header is in the file dir/file (file: a name of static
+// storage). Dropped by ZeroDicRoots.
 void DeferDicTable(DictionaryStore& store, DicHeaderArray& header,
-                   DicRootArray& roots, std::string path,
+                   DicRootArray& roots, const char* dir, const char* file,
                    std::size_t node_bytes, uint32_t total, unsigned char* seg);
 // Writes every deferred dictionary's header and roots: the step before the
 // first word of a store that defers. A file that no longer matches its

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 
-const std::array<DicShmEntry, 9> kDicShmTable = {{
+const std::array<DicShmEntry, kDicShmSegments> kDicShmTable = {{
     {SHMKEY_CNDIC, "DICCN.DIC"},
     {SHMKEY_CNCON, "DICCN.CON"},
     {SHMKEY_MAINDIC, "DICMAIN.DIC"},
@@ -52,7 +52,15 @@ void DropUnfinished(int key) {
 // one that is there and was published is attached as it is.
 int AttachFilled(int key, unsigned size, unsigned char** ptr) {
   std::size_t have = 0;
-  const int id = FilledShMem(key, &have);
+  int id = -1;
+  DicShmLock* lock = DicShmLockHolder();
+  const DicShmLock::Seen* seen = lock != nullptr ? lock->Noted(key) : nullptr;
+  if (seen != nullptr) {
+    id = seen->id;
+    have = seen->size;
+  } else {
+    id = FilledShMem(key, &have);
+  }
   if (id < 0) return kShmNeedsFill;
   if (have < size) {
     errno = EINVAL;  // as shmget says of a segment smaller than asked
@@ -60,6 +68,12 @@ int AttachFilled(int key, unsigned size, unsigned char** ptr) {
   }
   void* addr = ::shmat(id, nullptr, SHM_RDONLY);
   if (addr == reinterpret_cast<void*>(-1)) {
+    // Removed since it was looked at, by a remover that takes no lock: made
+    // again under the lock taken exclusive, as a segment found missing is.
+    if (seen != nullptr && (errno == EINVAL || errno == EIDRM)) {
+      lock->ForgetNoted();
+      return kShmNeedsFill;
+    }
     std::perror("shmat");
     return kShmAttachFailed;
   }
@@ -68,6 +82,20 @@ int AttachFilled(int key, unsigned size, unsigned char** ptr) {
 }
 
 }  // namespace
+
+bool PlanFilledShMem(DicShmLock& lock, std::span<const int> keys) {
+  lock.ForgetNoted();
+  bool all = true;
+  for (int key : keys) {
+    std::size_t size = 0;
+    const int id = FilledShMem(key, &size);
+    if (id < 0)
+      all = false;
+    else
+      lock.Note({key, id, size});
+  }
+  return all;
+}
 
 int CreateOrAttachShMem(int key, unsigned size, unsigned char** ptr) {
   if (DicShmLockHeld() == DicLockMode::kShared)

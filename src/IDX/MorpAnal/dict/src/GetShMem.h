@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "IDX/MorpAnal/dict/src/DicShmLock.h"
 
@@ -29,7 +30,7 @@ struct DicShmEntry {
   const char* file;  // the dictionary file the segment holds
 };
 // In key order.
-extern const std::array<DicShmEntry, 9> kDicShmTable;
+extern const std::array<DicShmEntry, kDicShmSegments> kDicShmTable;
 
 // The file name of a key, nullptr for a key outside the table.
 const char* DicShmFileName(int key);
@@ -52,6 +53,12 @@ constexpr int kShmAttachFailed = -3;
 // size in *size when asked; -1 when it is missing, still being filled or
 // cannot be inspected.
 int FilledShMem(int key, std::size_t* size = nullptr);
+
+// Under lock, just taken shared: looks at every segment of keys once
+// (FilledShMem) and notes in lock what it saw, so that GetShMem attaches
+// them by it instead of looking again; true when every one is there and
+// filled.
+bool PlanFilledShMem(DicShmLock& lock, std::span<const int> keys);
 
 int GetShMem(int key, unsigned size, unsigned char** ptr);
 // GetShMem without its report of a segment that cannot be had: -1 leaves

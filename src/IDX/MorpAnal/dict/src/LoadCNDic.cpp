@@ -12,6 +12,7 @@ const SharedDic& CompoundNounDic() {
 
 DicStatus LoadCNDic(DictionaryStore& store, const char* dir) {
   if (!DicDirFits(dir)) return kDicStatusNotLoaded;
-  return LoadSharedDics(store, dir, std::span(&CompoundNounDic(), 1),
-                        ClearCNDic);
+  const std::span<const SharedDic> dics(&CompoundNounDic(), 1);
+  DicShmLock lock(dir);
+  return LoadSharedDics(store, dir, lock, SegmentKeys(dics), dics, ClearCNDic);
 }

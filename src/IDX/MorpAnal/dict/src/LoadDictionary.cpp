@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "IDX/MorpAnal/dict/src/DicLoadSteps.h"
@@ -9,12 +10,23 @@
 
 namespace {
 
-// The main dictionary into the segment under 0x30.
-DicStatus LoadMainDic(DictionaryStore& store, const std::string& dir) {
-  std::string path = dir + "/DICMAIN.DIC";
-  DicFile file = OpenDicFile(path);
-  if (!file) return MissingDicFile(path, 1);
-  switch (LoadMainDicWith(store, file.get(), dir, GetShMem)) {
+// The nine segments in the order the load attaches them: the dictionaries'
+// lock is taken once for all of them, looking at each once.
+constexpr int kSegmentsInLoadOrder[] = {
+    SHMKEY_MAINDIC,  SHMKEY_NTAILDIC, SHMKEY_NTAILCON,
+    SHMKEY_PTAILDIC, SHMKEY_PTAILCON, SHMKEY_BTAILDIC,
+    SHMKEY_BTAILCON, SHMKEY_CNDIC,    SHMKEY_CNCON};
+
+// The main dictionary into the segment under 0x30. The lock is made here,
+// once the file is there, and serves the rest of the load.
+DicStatus LoadMainDic(DictionaryStore& store, const char* dir,
+                      std::optional<DicShmLock>& lock) {
+  const DicPath path(dir, "DICMAIN.DIC");
+  DicFile file = OpenDicFile(path.c_str());
+  if (!file) return MissingDicFile(path.str(), 1);
+  lock.emplace(dir);
+  switch (LoadMainDicWith(store, file.get(), dir, *lock, kSegmentsInLoadOrder,
+                          GetShMem)) {
     case kDicLoaded:
       return kDicStatusLoaded;
     case kDicNotRead:
@@ -66,11 +78,11 @@ DicStatus CorruptPrivateDic() {
 
 // A particle, ending or auxiliary dictionary into one private block per
 // bucket (its nodes and 16 spare bytes).
-DicStatus LoadPrivateDic(DictionaryStore& store, const std::string& dir,
+DicStatus LoadPrivateDic(DictionaryStore& store, const char* dir,
                          const PrivateDic& dic) {
-  std::string path = dir + "/" + dic.file;
-  DicFile file = OpenDicFile(path);
-  if (!file) return MissingDicFile(path, 1);
+  const DicPath path(dir, dic.file);
+  DicFile file = OpenDicFile(path.c_str());
+  if (!file) return MissingDicFile(path.str(), 1);
   DicHeaderArray& header = store.*dic.header;
   DicRootArray& roots = store.*dic.roots;
   uint32_t total = 0;
@@ -101,9 +113,11 @@ DicStatus LoadPrivateDic(DictionaryStore& store, const std::string& dir,
 DicStatus LoadDictionary(DictionaryStore& store, const char* dir) {
   ForgetDicShmLockBusy();
   if (!DicDirFits(dir)) return kDicStatusNotLoaded;
-  // The shared dictionaries are had under the dictionaries' lock, the
-  // private ones outside it: they are this process's own.
-  if (DicStatus s = LoadMainDic(store, dir); !s.loaded) return s;
+  // The shared dictionaries are had under the dictionaries' lock, one
+  // taking of it for all nine segments; the private ones need none (they are
+  // this process's own) but are read in the order of the files' checks.
+  std::optional<DicShmLock> lock;
+  if (DicStatus s = LoadMainDic(store, dir, lock); !s.loaded) return s;
   static constexpr PrivateDic kPrivates[] = {
       {"DICJOSA.DIC", "DICJOSA", "JDic_Header", &DictionaryStore::JDic_Header,
        &DictionaryStore::JDic_Roots},
@@ -115,8 +129,17 @@ DicStatus LoadDictionary(DictionaryStore& store, const char* dir) {
   for (const PrivateDic& dic : kPrivates)
     if (DicStatus s = LoadPrivateDic(store, dir, dic); !s.loaded) return s;
   InitTAILDicHeader(store);
-  if (DicStatus s = LoadTAILDic(store, dir); !s.loaded) return s;
-  if (DicStatus s = LoadCNDic(store, dir); !s.loaded) return s;
+  // A missing file leaves what is attached until ClearDic; a failed read
+  // releases the whole group.
+  if (DicStatus s = LoadSharedDics(store, dir, *lock, kSegmentsInLoadOrder,
+                                   TailDics(), ClearTAILDic);
+      !s.loaded)
+    return s;
+  if (DicStatus s =
+          LoadSharedDics(store, dir, *lock, kSegmentsInLoadOrder,
+                         std::span(&CompoundNounDic(), 1), ClearCNDic);
+      !s.loaded)
+    return s;
   // Its absence is no failure; a word it could not take is.
   if (LoadUserDic(store, dir) < 0) return DicFatal(1);
   return kDicStatusLoaded;

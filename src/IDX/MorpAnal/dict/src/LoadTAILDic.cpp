@@ -21,5 +21,7 @@ DicStatus LoadTAILDic(DictionaryStore& store, const char* dir) {
   if (!DicDirFits(dir)) return kDicStatusNotLoaded;
   // A missing file leaves what is attached until ClearDic; a failed read
   // releases the whole tail group.
-  return LoadSharedDics(store, dir, TailDics(), ClearTAILDic);
+  DicShmLock lock(dir);
+  return LoadSharedDics(store, dir, lock, SegmentKeys(TailDics()), TailDics(),
+                        ClearTAILDic);
 }

@@ -145,7 +145,7 @@ int UD_InsertWord(DictionaryStore& s, const char* word, int code) {
 }
 
 int LoadUserDic(DictionaryStore& s, const char* dir) {
-  DicFile file = OpenDicFile(std::string(dir) + "/USERDIC.DIC");
+  DicFile file = OpenDicFile(DicPath(dir, "USERDIC.DIC").c_str());
   if (!file) {
     s.isDicExist = 0;
     return 0;
