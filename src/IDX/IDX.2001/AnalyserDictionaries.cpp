@@ -27,6 +27,8 @@ void DeferAnalyserDictionaryTables() {
   ProcessDictionaries().defer_tables = true;
 }
 
-int PrepareAnalyserDictionaries() {
-  return PrepareDicTables(ProcessDictionaries()).end_status;
+int PrepareAnalyserDictionaries(int* end_status) {
+  const DicStatus s = PrepareDicTables(ProcessDictionaries());
+  *end_status = s.end_status;
+  return s.loaded ? 1 : 0;
 }

@@ -23,10 +23,12 @@ std::string AnalyserDictionariesLockBusy();
 // already in memory gets its bucket tables from
 // PrepareAnalyserDictionaries, not at the load.
 void DeferAnalyserDictionaryTables();
-// Writes the tables a deferring load left: 0, or the status of a fatal
-// error (a file that no longer matches its segment: 255). Nothing to do for
-// a load that did not defer.
-int PrepareAnalyserDictionaries();
+// Writes the tables and reads the private dictionaries a deferring load
+// left: 1, or 0 with *end_status the status of a fatal error (a file that
+// no longer matches its segment: 255), or 0 when the caller only reports
+// -5300 (a private dictionary that can no longer be read). Nothing to do
+// for a load that did not defer.
+int PrepareAnalyserDictionaries(int* end_status);
 // Detach the shared dictionaries and free the private ones; a second call
 // releases nothing twice.
 void ReleaseAnalyserDictionaries();

@@ -85,14 +85,17 @@ int IDX_DictionaryEndStatus();
 int IDX_CloseIDX();
 // For a process that forks request processes most of which look no word
 // up: from then on IDX_InitIDX leaves the bucket tables of a shared
-// dictionary that is already in memory to its first lookup, so such a
-// process writes none of them. What IDX_InitIDX attaches, checks and
-// returns stays the same: the tables are written by IDX_PrepareDictionaries,
-// the step before the first word, which IDX_MainProc takes for every
-// request that analyses words.
+// dictionary that is already in memory, and the reading of the private
+// dictionaries, to the first lookup, so such a process writes none of them.
+// What IDX_InitIDX attaches, checks, says and returns stays the same: the
+// tables are written and the private dictionaries read by
+// IDX_PrepareDictionaries, the step before the first word, which
+// IDX_MainProc takes for every request that analyses words.
 void IDX_DeferDictionaryTables();
 // 0, or -5300 with IDX_DictionaryEndStatus() set when a dictionary file no
-// longer matches the segment it was loaded into (status 255).
+// longer matches the segment it was loaded into (status 255) or a private
+// dictionary read now is unsound as a load finds it; -5300 alone when one
+// can no longer be read.
 int IDX_PrepareDictionaries();
 // `PostInfo` must hold every entry the request can write: 1,000,000 for
 // the index methods; for request 130, strlen(data) / 256 + 1.

@@ -24,8 +24,7 @@ const std::string& IDX_DictionaryLockBusy() { return LockBusy; }
 int IDX_DictionaryEndStatus() { return EndStatus; }
 
 int IDX_PrepareDictionaries() {
-  EndStatus = PrepareAnalyserDictionaries();
-  return EndStatus == 0 ? 0 : kIdxNotInitialized;
+  return PrepareAnalyserDictionaries(&EndStatus) == 1 ? 0 : kIdxNotInitialized;
 }
 
 int IDX_InitIDX(const char* root) {

@@ -241,9 +241,10 @@ TEST_F(DicLoadTest, ResetsAfterLoadsEmptyEveryTableAndTheLoadFreesItsLock) {
 }
 
 // A request process's load attaches what an earlier one filled without
-// writing the shared dictionaries' bucket tables; preparing the store writes
-// them as a load that does not defer would have, and a file changed since
-// the load is fatal as a corrupt header is.
+// writing the shared dictionaries' bucket tables or reading the private
+// dictionaries; preparing the store writes and reads them as a load that
+// does not defer would have, and a file changed since the load is fatal as
+// a corrupt header is.
 TEST_F(DicLoadTest, DeferredTablesAreWrittenByThePreparation) {
   ASSERT_EQ(InChild([&] { return Load(dir_); }).status, 1);
   DictionaryStore& store = ProcessDictionaries();
@@ -267,6 +268,25 @@ TEST_F(DicLoadTest, DeferredTablesAreWrittenByThePreparation) {
         v.insert(v.end(), {(*t.header)[b].items, (*t.roots)[b] - *t.seg});
     return v;
   };
+  // The private dictionaries as read: every bucket's record and nodes, and
+  // whether the user dictionary is there.
+  auto privates = [&] {
+    std::string v(1, static_cast<char>(store.isDicExist));
+    const std::pair<DicHeaderArray*, DicRootArray*> tables[] = {
+        {&store.JDic_Header, &store.JDic_Roots},
+        {&store.EDic_Header, &store.EDic_Roots},
+        {&store.BDic_Header, &store.BDic_Roots},
+        {&store.UserDic_Header, &store.UserDic_Roots}};
+    for (const auto& [header, roots] : tables)
+      for (int b = 0; b < kDicBuckets; ++b) {
+        const DIC_HEADER& h = (*header)[b];
+        v += std::to_string(h.size) + " " + std::to_string(h.start) + " " +
+             std::to_string(h.items) + ";";
+        if (h.size != 0 && (*roots)[b] != nullptr)
+          v.append(reinterpret_cast<const char*>((*roots)[b]), h.size);
+      }
+    return v;
+  };
   HANGUL word[8];
   int bucket = 0;
   const int n = MakeHanBuf(ToEucKr("학교").c_str(), word, 8, &bucket);
@@ -274,8 +294,11 @@ TEST_F(DicLoadTest, DeferredTablesAreWrittenByThePreparation) {
   std::uint16_t count = 0;
   ASSERT_EQ(Load(dir_), 1);
   const std::vector<int64_t> eager = layout();
+  const std::string eager_privates = privates();
+  ASSERT_EQ(store.isDicExist, 1);
   const int found = SearchDic(store, word, n, bucket, res, &count);
   ClearDic(store);
+  InitUserDicHeader(store);
 
   Outcome deferred = InChild([&] {
     store.defer_tables = true;
@@ -284,6 +307,8 @@ TEST_F(DicLoadTest, DeferredTablesAreWrittenByThePreparation) {
       if (*t.seg == nullptr || DicTableWritten(store, t.header) ||
           DicTableWritten(store, t.roots))
         return 3;
+    if (DicTableWritten(store, &store.JDic_Roots) || store.isDicExist != 0)
+      return 8;
     if (EndIfFatal(PrepareDicTables(store)) != 1) return 4;
     for (const Table& t : tables)
       if (!DicTableWritten(store, t.header) || !DicTableWritten(store, t.roots))
@@ -292,6 +317,7 @@ TEST_F(DicLoadTest, DeferredTablesAreWrittenByThePreparation) {
     if (SearchDic(store, word, n, bucket, res, &again) != found ||
         again != count)
       return 6;
+    if (privates() != eager_privates) return 9;
     return layout() == eager ? 0 : 7;
   });
   EXPECT_EQ(deferred.status, 0) << deferred.out << deferred.err;
@@ -305,6 +331,90 @@ TEST_F(DicLoadTest, DeferredTablesAreWrittenByThePreparation) {
   });
   EXPECT_EQ(changed.status, 255);
   EXPECT_EQ(changed.out, "Check the Dictionary version.\n");
+}
+
+// A request process's deferring load over filled segments reads no private
+// dictionary, yet ends as a load that reads them would, with the same lines:
+// a file changed or replaced in place since the segments were filled is
+// found out as before. Each row changes the files after an eager load
+// filled the segments, then loads once reading and once deferring.
+TEST_F(DicLoadTest, ADeferringLoadEndsAsAReadingOneWould) {
+  const int eul = KscBucket(0xC0, 0xBB);   // 을: 1 particle node
+  const int ga = KscBucket(0xB0, 0xA1);    // 가: 3 main nodes
+  const fs::path bigger = dir_.string() + "-bigger";
+  fs::create_directories(bigger);
+  ASSERT_EQ(GenerateDictionaries(ReadFile(TARVINO_SOURCE_DIR
+                                          "/tests/support/k_dic_words.txt") +
+                                     "MAIN 가게 30\nMAIN 학년 30\n",
+                                 bigger.string()),
+            "");
+  auto private_bucket = [&](uint32_t size) {
+    std::string data = ReadFile(dir_ / "DICEOMI.DIC");
+    data.replace(0, 12, LE32(size) + LE32(static_cast<uint32_t>(data.size())) +
+                            LE32(size / 8));
+    WriteFile(dir_ / "DICEOMI.DIC", data + std::string(size, '\0'));
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Row rows[] = {
+      {"unchanged", [] {}},
+      {"main replaced by a larger one",
+       [&] { fs::copy_file(bigger / "DICMAIN.DIC", dir_ / "DICMAIN.DIC",
+                           fs::copy_options::overwrite_existing); }},
+      {"main header unsound", [&] { Patch("DICMAIN.DIC", ga * kDicHeaderBytes + 8, LE32(4)); }},
+      {"tail header cut short", [&] { WriteFile(dir_ / "DICPTAIL.DIC", "cut"); }},
+      {"particles missing", [&] { fs::remove(dir_ / "DICJOSA.DIC"); }},
+      {"particle header cut short", [&] { WriteFile(dir_ / "DICJOSA.DIC", "cut"); }},
+      {"particle header unsound",
+       [&] { Patch("DICJOSA.DIC", eul * kDicHeaderBytes + 8, LE32(7)); }},
+      {"particle link outside its bucket",
+       [&] { Patch("DICJOSA.DIC", Header("DICJOSA.DIC", eul).start, LE32(0x80000001)); }},
+      {"ending bucket of 1000 bytes", [&] { private_bucket(1000); }},
+      {"ending bucket of 1008 bytes", [&] { private_bucket(1008); }},
+      {"ending bucket of 1008 bytes, a later record unsound",
+       [&] {
+         private_bucket(1008);
+         Patch("DICEOMI.DIC", 2000 * kDicHeaderBytes, LE32(8) + LE32(0) + LE32(7));
+       }},
+      {"user dictionary missing", [&] { fs::remove(dir_ / "USERDIC.DIC"); }},
+      {"user dictionary a directory",
+       [&] {
+         fs::remove(dir_ / "USERDIC.DIC");
+         fs::create_directory(dir_ / "USERDIC.DIC");
+       }},
+  };
+  const fs::path pristine = dir_.string() + "-pristine";
+  fs::copy(dir_, pristine);
+  auto load = [&](bool defer) {
+    return InChild([&] {
+      DictionaryStore& store = ProcessDictionaries();
+      store.defer_tables = defer;
+      const int loaded = Load(dir_);
+      // Nothing private was read or allocated.
+      if (defer && (DicTableWritten(store, &store.JDic_Header) ||
+                    DicTableWritten(store, &store.EDic_Roots) ||
+                    DicTableWritten(store, &store.UserDic_Header)))
+        return 50;
+      return loaded;
+    });
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(InChild([&] { return Load(dir_); }).status, 1);
+    row.change();
+    const Outcome reading = load(false);
+    const Outcome deferring = load(true);
+    EXPECT_EQ(deferring.status, reading.status);
+    EXPECT_EQ(deferring.out, reading.out);
+    EXPECT_EQ(deferring.err, reading.err);
+    RemoveDicSegments();
+    fs::remove_all(dir_);
+    fs::copy(pristine, dir_);
+  }
+  fs::remove_all(pristine);
+  fs::remove_all(bigger);
 }
 
 TEST_F(DicLoadTest, AttachWaitsForTheFillToFinish) {

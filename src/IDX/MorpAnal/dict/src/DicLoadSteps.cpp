@@ -104,7 +104,10 @@ DicLoadResult CheckDicFileHeader(std::FILE* fp, std::size_t node_bytes,
                                  uint32_t& total) {
   const long length = UTIL_FileLength(fp);
   DicHeaderCheck check(node_bytes, length < 0 ? 0 : static_cast<uint64_t>(length));
-  if (!ForEachDicHeader(fp, [&](int, const DIC_HEADER& h) { check.Add(h); }))
+  if (!ForEachDicHeader(fp, [&](int, const DIC_HEADER& h) {
+        check.Add(h);
+        return true;
+      }))
     return kDicNotRead;
   return length >= 0 && check.Finish(total) ? kDicLoaded : kDicBadHeader;
 }

@@ -97,9 +97,10 @@ DicLoadResult ReadCheckedDicHeader(DictionaryStore& store, std::FILE* fp,
                                    DicHeaderArray& header,
                                    std::size_t node_bytes, uint32_t& total);
 // Calls each(bucket, record) for every record of the file's header, in
-// bucket order; false on a short header, before or after some records were
-// given. The header goes through a buffer of a few kilobytes on the stack,
-// a piece at a time: a look at a header writes no page of a table.
+// bucket order, until each returns false; false on a short header, before
+// or after some records were given. The header goes through a buffer of a
+// few kilobytes on the stack, a piece at a time: a look at a header writes
+// no page of a table.
 template <typename Each>
 bool ForEachDicHeader(std::FILE* fp, Each each) {
   constexpr int kRecords = 341;  // 4,092 bytes: about one page
@@ -111,7 +112,8 @@ bool ForEachDicHeader(std::FILE* fp, Each each) {
                         static_cast<std::size_t>(bytes)) != bytes)
       return false;
     for (int i = 0; i < n; ++i)
-      each(b + i, DecodeDicHeader(piece + i * kDicHeaderBytes));
+      if (!each(b + i, DecodeDicHeader(piece + i * kDicHeaderBytes)))
+        return true;
   }
   return true;
 }
@@ -237,6 +239,10 @@ DicLoadResult LoadMainDicWith(DictionaryStore& store, std::FILE* fp,
 // Call under the DicShmLock (in LoadUnderDicShmLock's load).
 DicLoadResult LoadSharedDicWith(DictionaryStore& store, const char* dir,
                                 const SharedDic& dic, ShmGetter get);
+// What a deferring load only checked of the particle, ending, auxiliary
+// and user dictionaries, read now from the store's deferred_dir, as a load
+// that does not defer reads them; each at most once.
+DicStatus LoadDeferredPrivateDics(DictionaryStore& store);
 // The server's reading of the tail or compound-noun dictionaries, under
 // lock (taken first for keys when not held yet): loaded on success; not
 // loaded for a missing file, a short header or a lock not had in time,

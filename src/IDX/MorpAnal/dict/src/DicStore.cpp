@@ -98,7 +98,7 @@ void DeferDicTable(DictionaryStore& store, DicHeaderArray& header,
                    DicRootArray& roots, const char* dir, const char* file,
                    std::size_t node_bytes, uint32_t total, unsigned char* seg) {
   DropDeferred(store, roots);
-  if (store.deferred_count == 0) store.deferred_dir = dir;
+  if (store.deferred_dir != dir) store.deferred_dir = dir;
   store.deferred[store.deferred_count++] = {&header, &roots, file, node_bytes,
                                             total, seg};
 }
@@ -126,7 +126,7 @@ DicStatus PrepareDicTables(DictionaryStore& store) {
     SetSegmentRoots(store, *d.header, d.seg, *d.roots);
   }
   store.deferred_count = 0;
-  return kDicStatusLoaded;
+  return LoadDeferredPrivateDics(store);
 }
 
 void FreeDicBlocks(DictionaryStore& store, const DicHeaderArray& header,
@@ -145,6 +145,7 @@ void FreeDicBlocks(DictionaryStore& store, const DicHeaderArray& header,
 void InitCNDicHeader(DictionaryStore& s) { Zero(s, s.CNDic_Header, s.CNDic_Roots); }
 
 void InitDicHeader(DictionaryStore& s) {
+  s.privates_deferred = s.user_deferred = false;
   Zero(s, s.Dic_Header, s.Dic_Roots);
   Zero(s, s.JDic_Header, s.JDic_Roots);
   Zero(s, s.EDic_Header, s.EDic_Roots);
@@ -182,6 +183,7 @@ void ClearTAILDic(DictionaryStore& s) {
 }
 
 int ClearDic(DictionaryStore& s) {
+  s.privates_deferred = false;
   ClearShMem(&s.sh_MAINDIC_ptr);
   ZeroDicRoots(s, s.Dic_Roots);
   FreeDicBlocks(s, s.JDic_Header, s.JDic_Roots);

@@ -67,15 +67,20 @@ struct DictionaryStore {
            CNDic_ConsLen = 0;
 
   // A process whose requests mostly look nothing up (a server's request
-  // process) can defer the tables of the shared dictionaries: a load that
-  // finds a segment already filled then only checks the file's header,
-  // piece by piece on the stack, and the dictionary's own header and roots
-  // are written only by PrepareDicTables, read again from its file and
-  // checked against the segment. Off by default; a load that fills a new
-  // segment writes the tables at once either way.
+  // process) can defer the dictionaries' tables: a load that finds a
+  // segment already filled then only checks the file's header, piece by
+  // piece on the stack, and the dictionary's own header and roots are
+  // written only by PrepareDicTables, read again from its file and checked
+  // against the segment. The particle, ending and auxiliary dictionaries
+  // are checked as a load reads them (same verdicts, same lines), and read
+  // by PrepareDicTables; the user dictionary too, whose load then only
+  // looks whether it is there. Off by default; a load that fills a new
+  // segment writes its tables at once either way.
   bool defer_tables = false;
   std::array<DeferredDicTable, kSharedDics> deferred{};
   std::size_t deferred_count = 0;
+  bool privates_deferred = false;
+  bool user_deferred = false;
   std::string deferred_dir;
   // The header and root arrays a load wrote since they were last zeroed
   // (slots in the order of the members above, user dictionary last). The
