@@ -151,9 +151,12 @@ int IDX_FindStopWord(std::string_view word) {
 void InitStopWordSet() { CloseStopWordSet(); }
 
 void CloseStopWordSet() {
-  for (SW_SET& set : StopWordSet) set = SW_SET{};
-  SW_Set_Num = 0;
-  AS_Num = 0;
+  // Slots from SW_Set_Num on were never used: clearing them, or counters
+  // that are 0 already, would only fault their pages into every request
+  // process.
+  for (int i = 0; i < SW_Set_Num; ++i) StopWordSet[i] = SW_SET{};
+  if (SW_Set_Num != 0) SW_Set_Num = 0;
+  if (AS_Num != 0) AS_Num = 0;
 }
 
 int GetStopWordSetIDs(std::string* ids) {
