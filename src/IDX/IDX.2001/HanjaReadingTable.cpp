@@ -43,7 +43,9 @@ namespace {
 DeferredTableFile deferred;
 }  // namespace
 
-void DeferHanjaTable(const char* path) { deferred.Defer(path); }
+void DeferHanjaTable(std::string_view dir, const char* name) {
+  deferred.Defer(dir, name);
+}
 
 int LoadHanjaTable(const char* path) {
   deferred.Forget();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 inline constexpr std::size_t kHanjaTableRows = 70000;
@@ -22,8 +23,8 @@ extern std::uint32_t Table_InitVal;
 extern std::uint32_t TableSize;
 
 int LoadHanjaTable(const char* path);
-// Loads path at the first lookup instead (HanjaTableFile.h says why).
-void DeferHanjaTable(const char* path);
+// Loads dir/name at the first lookup instead (HanjaTableFile.h says why).
+void DeferHanjaTable(std::string_view dir, const char* name);
 // Copies the readings of `hj_code` into `hg_buf` (kHangulCharsBuf bytes)
 // and returns 1; 0 when the code point has no readings.
 int GetHangulChars(std::uint32_t hj_code, char* hg_buf);

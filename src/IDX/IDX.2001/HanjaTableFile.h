@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "IDX/MorpAnal/dict/src/DicPath.h"
+
 inline constexpr std::size_t kHanjaTableMaxLine = 8191;
 
 bool ForEachHanjaTableLine(const char* path,
@@ -30,8 +32,9 @@ std::optional<std::uint32_t> ParseUPlusCode(std::string_view text,
 // deferred file.
 class DeferredTableFile {
  public:
-  void Defer(const char* path) {
-    path_ = path;
+  // The file dir/name; its path is kept without the heap.
+  void Defer(std::string_view dir, const char* name) {
+    path_ = DicPath(dir, name);
     pending_ = true;
   }
   void Forget() { pending_ = false; }
@@ -43,7 +46,7 @@ class DeferredTableFile {
   }
 
  private:
-  std::string path_;
+  DicPath path_;
   bool pending_ = false;
 };
 

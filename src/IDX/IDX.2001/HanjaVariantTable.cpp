@@ -46,7 +46,9 @@ namespace {
 DeferredTableFile deferred;
 }  // namespace
 
-void DeferHanjaVariantTable(const char* path) { deferred.Defer(path); }
+void DeferHanjaVariantTable(std::string_view dir, const char* name) {
+  deferred.Defer(dir, name);
+}
 
 int LoadHanjaVariantTable(const char* path) {
   deferred.Forget();

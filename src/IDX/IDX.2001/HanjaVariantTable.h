@@ -7,6 +7,7 @@
 #define TARVINO_IDX_HANJAVARIANTTABLE_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 inline constexpr std::uint32_t kVariantEnd = 999999;
@@ -24,8 +25,8 @@ extern std::vector<HVARIANT> HVariant_Tbl;
 extern int VT_num;
 
 int LoadHanjaVariantTable(const char* path);
-// Loads path at the first lookup instead (HanjaTableFile.h says why).
-void DeferHanjaVariantTable(const char* path);
+// Loads dir/name at the first lookup instead (HanjaTableFile.h says why).
+void DeferHanjaVariantTable(std::string_view dir, const char* name);
 // The row of `code`, or nullptr.
 const HVARIANT* GetHanjaVariantInfo(std::uint32_t code);
 // bsearch/qsort order of two HVARIANT rows by h_code.

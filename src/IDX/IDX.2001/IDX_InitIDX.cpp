@@ -48,8 +48,8 @@ int IDX_InitIDX(const char* root) {
   }
   // Read at their first lookup; a missing table leaves it empty, and its
   // readings are then not found.
-  DeferHanjaVariantTable((DictionaryDir + "/hv_table").c_str());
-  DeferHanjaTable((DictionaryDir + "/HANJA2HANGUL.TBL").c_str());
+  DeferHanjaVariantTable(DictionaryDir, "hv_table");
+  DeferHanjaTable(DictionaryDir, "HANJA2HANGUL.TBL");
   return 0;
 }
 

@@ -12,10 +12,9 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "IDX/MorpAnal/dict/src/DicDirMax.h"
+#include "IDX/MorpAnal/dict/src/DicPath.h"
 #include "IDX/MorpAnal/dict/src/DicStore.h"
 #include "IDX/MorpAnal/dict/src/GetShMem.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
@@ -32,19 +31,6 @@ DicFile OpenDicFile(const char* path);
 inline DicFile OpenDicFile(const std::string& path) {
   return OpenDicFile(path.c_str());
 }
-// dir, "/", name and ext, kept in the object itself for the directories a
-// load accepts (DicDirFits): a load names a dozen files, none on the heap.
-class DicPath {
- public:
-  DicPath(std::string_view dir, std::string_view name,
-          std::string_view ext = {});
-  const char* c_str() const { return heap_.empty() ? text_.data() : heap_.c_str(); }
-  std::string str() const { return c_str(); }
-
- private:
-  std::array<char, kDicDirMax + 32> text_{};
-  std::string heap_;
-};
 // Writes the line naming a missing required file; fatal with status.
 DicStatus MissingDicFile(const std::string& path, int status);
 bool DicDirFits(const char* dir);
