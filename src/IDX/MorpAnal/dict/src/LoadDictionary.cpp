@@ -10,7 +10,6 @@
 #include "IDX/MorpAnal/util-lib/Memory.h"
 #include "IDX/MorpAnal/util-lib/UTIL_File.h"
 #include "IDX/MorpAnal/dict/src/UserDic.h"
-#include "common/FileUtil.h"
 
 namespace {
 
@@ -219,11 +218,12 @@ DicStatus LoadOrDeferUserDic(DictionaryStore& store, const char* dir) {
   const DicPath path(dir, "USERDIC.DIC");
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return kDicStatusLoaded;
-  if (!S_ISREG(st.st_mode)) {
-    SayNotRegularFile(path.str());
-    return kDicStatusLoaded;
-  }
-  store.user_deferred = true;
+  // Anything but a regular file is opened as a load opens it, which says
+  // the line for one it could open and reads nothing.
+  if (!S_ISREG(st.st_mode))
+    OpenDicFile(path.c_str());
+  else
+    store.user_deferred = true;
   return kDicStatusLoaded;
 }
 
