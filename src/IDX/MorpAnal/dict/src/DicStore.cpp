@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -94,11 +95,18 @@ void ZeroDicRoots(DictionaryStore& store, DicRootArray& roots) {
   Forget(store, &roots);
 }
 
+void SetDeferredDir(DictionaryStore& store, const char* dir) {
+  if (std::strcmp(store.deferred_dir.data(), dir) == 0) return;
+  const std::size_t n = std::min(std::strlen(dir), kDicDirMax);
+  std::memcpy(store.deferred_dir.data(), dir, n);
+  store.deferred_dir[n] = '\0';
+}
+
 void DeferDicTable(DictionaryStore& store, DicHeaderArray& header,
                    DicRootArray& roots, const char* dir, const char* file,
                    std::size_t node_bytes, uint32_t total, unsigned char* seg) {
   DropDeferred(store, roots);
-  if (store.deferred_dir != dir) store.deferred_dir = dir;
+  SetDeferredDir(store, dir);
   store.deferred[store.deferred_count++] = {&header, &roots, file, node_bytes,
                                             total, seg};
 }
@@ -108,7 +116,7 @@ DicStatus PrepareDicTables(DictionaryStore& store) {
     const DeferredDicTable& d = store.deferred[i];
     // The segment was filled from the header the load checked; a file
     // changed since then no longer describes it.
-    DicFile file = OpenDicFile(DicPath(store.deferred_dir, d.file).c_str());
+    DicFile file = OpenDicFile(DicPath(store.deferred_dir.data(), d.file).c_str());
     uint32_t total = 0;
     if (!file ||
         ReadCheckedDicHeader(store, file.get(), *d.header, d.node_bytes,

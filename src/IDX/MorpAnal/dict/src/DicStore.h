@@ -81,7 +81,10 @@ struct DictionaryStore {
   std::size_t deferred_count = 0;
   bool privates_deferred = false;
   bool user_deferred = false;
-  std::string deferred_dir;
+  // The directory of the deferred files: a load takes none longer than
+  // kDicDirMax, and a fixed array keeps the store free of any constructor
+  // that would have to run (and write its pages) before main.
+  std::array<char, kDicDirMax + 1> deferred_dir{};
   // The header and root arrays a load wrote since they were last zeroed
   // (slots in the order of the members above, user dictionary last). The
   // others still hold the zeros the process started with; zeroing them
@@ -137,6 +140,9 @@ void FreeDicBlocks(DictionaryStore& store, const DicHeaderArray& header,
 void DeferDicTable(DictionaryStore& store, DicHeaderArray& header,
                    DicRootArray& roots, const char* dir, const char* file,
                    std::size_t node_bytes, uint32_t total, unsigned char* seg);
+// Notes dir, which a load has found no longer than kDicDirMax, as the
+// directory of the deferred files; the same directory writes nothing.
+void SetDeferredDir(DictionaryStore& store, const char* dir);
 // Writes every deferred dictionary's header and roots: the step before the
 // first word of a store that defers. A file that no longer matches its
 // segment is fatal (status 255 after "Check the Dictionary version."), as a

@@ -237,7 +237,7 @@ DicStatus LoadDictionary(DictionaryStore& store, const char* dir) {
   // this process's own) but are read in the order of the files' checks.
   std::optional<DicShmLock> lock;
   if (DicStatus s = LoadMainDic(store, dir, lock); !s.loaded) return s;
-  if (store.defer_tables) store.deferred_dir = dir;
+  if (store.defer_tables) SetDeferredDir(store, dir);
   if (DicStatus s = LoadPrivateDics(store, dir, store.defer_tables); !s.loaded)
     return s;
   InitTAILDicHeader(store);
@@ -256,7 +256,7 @@ DicStatus LoadDictionary(DictionaryStore& store, const char* dir) {
 }
 
 DicStatus LoadDeferredPrivateDics(DictionaryStore& store) {
-  const char* dir = store.deferred_dir.c_str();
+  const char* dir = store.deferred_dir.data();
   if (store.privates_deferred) {
     store.privates_deferred = false;
     if (DicStatus s = LoadPrivateDics(store, dir, false); !s.loaded) return s;
